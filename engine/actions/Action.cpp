@@ -1,0 +1,44 @@
+#include "engine/actions/Action.h"
+
+#include <algorithm>
+
+namespace eng {
+
+void Action::startWithTarget(Node* target) {
+    _originalTarget = target;
+    _target = target;
+}
+
+void Action::stop() { _target = nullptr; }
+
+void Action::step(float) {}
+
+void ActionInstant::startWithTarget(Node* target) {
+    Action::startWithTarget(target);
+    _done = false;
+}
+
+void ActionInstant::step(float) {
+    update(1);
+    _done = true;
+}
+
+bool ActionInterval::initWithDuration(float d) {
+    _duration = std::max(0.f, d);
+    _elapsed = 0;
+    return true;
+}
+
+void ActionInterval::startWithTarget(Node* target) {
+    Action::startWithTarget(target);
+    _elapsed = 0;
+}
+
+void ActionInterval::step(float dt) {
+    _elapsed += dt;
+    float t = _duration > 0 ? std::min(1.f, _elapsed / _duration) : 1.f;
+    if (_duration <= 0) _elapsed = std::max(_elapsed, 0.f);
+    update(t);
+}
+
+}  // namespace eng

@@ -1,0 +1,76 @@
+#pragma once
+
+#include "engine/base/Ref.h"
+
+namespace eng {
+
+class Node;
+
+// Timing rule shared by every action: an action run on a node starts counting at the next frame,
+// and each frame advances it by that frame's (scaled) dt. A sequence carries the time left over
+// by one part into the next, so timelines do not drift by a frame per step.
+class Action : public Ref {
+public:
+    static constexpr int kInvalidTag = -1;
+
+    virtual RefPtr<Action> clone() const = 0;
+    // Null when the action has no reverse.
+    virtual RefPtr<Action> reverse() const { return nullptr; }
+
+    virtual void startWithTarget(Node* target);
+    virtual void stop();
+    virtual bool isDone() const { return true; }
+    // dt in seconds since the previous step.
+    virtual void step(float dt);
+    // t in 0..1 of the action's progress (eased actions may go outside).
+    virtual void update(float t) { (void)t; }
+
+    Node* getTarget() const { return _target; }
+    Node* getOriginalTarget() const { return _originalTarget; }
+    int getTag() const { return _tag; }
+    void setTag(int tag) { _tag = tag; }
+
+protected:
+    Action() = default;
+
+    Node* _target = nullptr;
+    Node* _originalTarget = nullptr;
+    int _tag = kInvalidTag;
+};
+
+class FiniteTimeAction : public Action {
+public:
+    float getDuration() const { return _duration; }
+    void setDuration(float d) { _duration = d; }
+
+protected:
+    float _duration = 0;
+};
+
+class ActionInstant : public FiniteTimeAction {
+public:
+    bool isDone() const override { return _done; }
+    void startWithTarget(Node* target) override;
+    void step(float dt) override;
+
+protected:
+    bool _done = false;
+};
+
+class ActionInterval : public FiniteTimeAction {
+public:
+    bool isDone() const override { return _elapsed >= _duration; }
+    void startWithTarget(Node* target) override;
+    void step(float dt) override;
+    float getElapsed() const { return _elapsed; }
+    // Time this action has run past its end during the last step (used by sequences and repeats).
+    float getOverflow() const { return _elapsed > _duration ? _elapsed - _duration : 0; }
+
+protected:
+    // A zero duration completes at the first step.
+    bool initWithDuration(float d);
+
+    float _elapsed = 0;
+};
+
+}  // namespace eng

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/actions/Action.h"
+
+namespace eng {
+
+// Runs the actions of every node. Nodes register their actions through Node::runAction; a node's
+// actions are paused while it is not running or is frozen.
+class ActionManager {
+public:
+    ActionManager();
+    ~ActionManager();
+    ActionManager(const ActionManager&) = delete;
+    ActionManager& operator=(const ActionManager&) = delete;
+
+    void addAction(Action* action, Node* target, bool paused);
+    void removeAction(Action* action);
+    void removeActionByTag(int tag, const Node* target);
+    void removeAllActionsByTag(int tag, const Node* target);
+    void removeAllActionsFromTarget(const Node* target);
+    void removeAllActions();
+
+    Action* getActionByTag(int tag, const Node* target) const;
+    size_t getNumberOfRunningActionsInTarget(const Node* target) const;
+    size_t getNumberOfTargets() const { return _byTarget.size(); }
+
+    void pauseTarget(const Node* target);
+    void resumeTarget(const Node* target);
+    bool isTargetPaused(const Node* target) const;
+
+    void update(float dt);
+
+private:
+    struct Element {
+        Node* target;
+        std::vector<RefPtr<Action>> actions;  // null slots are removed after the frame
+        bool paused;
+        bool dead = false;
+        bool holey = false;
+    };
+    void removeSlot(Element& e, size_t i);
+    // Compacts the elements that lost actions; cheap, so removals outside the update stay O(1).
+    void collectGarbage();
+
+    std::vector<std::unique_ptr<Element>> _elements;
+    std::unordered_map<const Node*, Element*> _byTarget;
+    std::vector<Element*> _holey;
+    int _updating = 0;
+};
+
+}  // namespace eng

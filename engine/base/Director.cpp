@@ -1,0 +1,233 @@
+#include "engine/base/Director.h"
+
+#include <algorithm>
+#include <chrono>
+#include <thread>
+
+#include "engine/actions/ActionManager.h"
+#include "engine/audio/AudioDevice.h"
+#include "engine/base/Log.h"
+#include "engine/base/Scheduler.h"
+#include "engine/base/TaskQueue.h"
+#include "engine/input/EventDispatcher.h"
+#include "engine/net/HttpClient.h"
+#include "engine/platform/HeadlessBackend.h"
+#include "engine/platform/View.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/TextureCache.h"
+#include "engine/scene/Scene.h"
+
+namespace eng {
+
+Director* Director::getInstance() {
+    // Never destroyed: nodes held in static storage elsewhere may still release themselves into
+    // the scheduler and action manager during process exit.
+    static Director* instance = new Director();
+    return instance;
+}
+
+Director::Director()
+    : _scheduler(std::make_unique<Scheduler>()),
+      _actionManager(std::make_unique<ActionManager>()),
+      _eventDispatcher(std::make_unique<EventDispatcher>()),
+      _taskQueue(std::make_unique<TaskQueue>()),
+      _renderer(std::make_unique<Renderer>(nullptr)),
+      _view(std::make_unique<View>()),
+      _clock(std::make_unique<SystemClock>()) {
+    bookActionManager();
+    setBackend(std::make_unique<HeadlessBackend>());
+}
+
+Director::~Director() = default;
+
+void Director::bookActionManager() {
+    ActionManager* am = _actionManager.get();
+    _scheduler->scheduleUpdate(am, Scheduler::kSystemPriority, false, [am](float dt) { am->update(dt); });
+}
+
+void Director::setBackend(std::unique_ptr<Backend> backend) {
+    if (!backend) backend = std::make_unique<HeadlessBackend>();
+    // Textures and programs belong to the device that made them.
+    if (_textureCache) _textureCache->removeAllTextures();
+    _http.reset();
+    _audio.reset();
+    _backend = std::move(backend);
+    _renderDevice = _backend->createRenderDevice();
+    _renderer->setDevice(_renderDevice.get());
+    _audio = _backend->createAudioDevice();
+    _http = std::make_unique<HttpClient>(_taskQueue.get(), _backend->createHttpTransport());
+    if (_textureCache) {
+        _textureCache->setDevice(_renderDevice.get());
+    } else {
+        _textureCache = std::make_unique<TextureCache>(_renderDevice.get(), _taskQueue.get());
+    }
+    _view->setFrameSize(_backend->getFrameSize());
+}
+
+void Director::setClock(std::unique_ptr<Clock> clock) { _clock = clock ? std::move(clock) : std::make_unique<SystemClock>(); }
+
+// -- scenes
+
+void Director::runWithScene(Scene* scene) {
+    ENG_ASSERT(scene != nullptr, "scene must not be null");
+    ENG_ASSERT(_sceneStack.empty(), "runWithScene with a scene already running; use replaceScene");
+    if (!scene) return;
+    if (!_sceneStack.empty()) {
+        replaceScene(scene);
+        return;
+    }
+    pushScene(scene);
+}
+
+void Director::replaceScene(Scene* scene) {
+    ENG_ASSERT(scene != nullptr, "scene must not be null");
+    if (!scene) return;
+    if (_sceneStack.empty()) {
+        pushScene(scene);
+        return;
+    }
+    _sendCleanupToScene = true;
+    _sceneStack.back() = scene;
+    _nextScene = scene;
+}
+
+void Director::pushScene(Scene* scene) {
+    ENG_ASSERT(scene != nullptr, "scene must not be null");
+    if (!scene) return;
+    _sendCleanupToScene = false;
+    _sceneStack.emplace_back(scene);
+    _nextScene = scene;
+}
+
+void Director::popScene() {
+    if (_sceneStack.empty()) return;
+    _sceneStack.pop_back();
+    if (_sceneStack.empty()) {
+        end();
+        _nextScene = nullptr;
+        return;
+    }
+    _sendCleanupToScene = true;
+    _nextScene = _sceneStack.back();
+}
+
+void Director::popToRootScene() {
+    if (_sceneStack.size() <= 1) return;
+    _sceneStack.resize(1);
+    _sendCleanupToScene = true;
+    _nextScene = _sceneStack.back();
+}
+
+Scene* Director::getRunningScene() const { return _runningScene.get(); }
+
+void Director::setNextScene() {
+    RefPtr<Scene> next = std::move(_nextScene);
+    _nextScene = nullptr;
+    if (next == _runningScene) return;
+    if (_runningScene) {
+        RefPtr<Scene> old = _runningScene;
+        old->onExitTransitionDidStart();
+        old->onExit();
+        // A scene left by replace or pop is done; a pushed-over one waits to come back.
+        if (_sendCleanupToScene) old->cleanup();
+    }
+    _runningScene = next;
+    if (_runningScene) {
+        _runningScene->onEnter();
+        _runningScene->onEnterTransitionDidFinish();
+    }
+}
+
+// -- loop
+
+void Director::pause() { _paused = true; }
+
+void Director::resume() { _paused = false; }
+
+void Director::mainLoop(float dt) {
+    if (_nextScene) setNextScene();
+    _deltaTime = dt;
+    _taskQueue->drain();
+    if (!_paused) _scheduler->update(dt);
+    _audio->update(dt);
+    if (_nextScene) setNextScene();
+    drawScene();
+    ++_totalFrames;
+}
+
+void Director::drawScene() {
+    _renderer->beginFrame(getWinSize(), _view->getViewport(), _clearColor);
+    if (_runningScene) _runningScene->visit(*_renderer, AffineTransform::identity(), false);
+    _renderer->endFrame();
+    _backend->present();
+}
+
+int Director::run(std::uint64_t maxFrames) {
+    using clock = std::chrono::steady_clock;
+    auto last = clock::now();
+    std::uint64_t frames = 0;
+    while (!_ending) {
+        if (!_backend->pollEvents(*_view)) break;
+        _view->setFrameSize(_backend->getFrameSize());
+        auto now = clock::now();
+        // A long stall (debugger, dragged window) must not become one huge game step.
+        float dt = std::min(0.25f, std::chrono::duration<float>(now - last).count());
+        last = now;
+        mainLoop(dt);
+        if (maxFrames && ++frames >= maxFrames) break;
+        _backend->waitForNextFrame(_animationInterval);
+    }
+    return 0;
+}
+
+Size Director::getWinSize() const { return _view->getDesignResolutionSize(); }
+
+Size Director::getVisibleSize() const { return _view->getVisibleSize(); }
+
+Vec2 Director::getVisibleOrigin() const { return _view->getVisibleOrigin(); }
+
+void Director::enterBackground() {
+    if (_inBackground) return;
+    _inBackground = true;
+    _audio->pauseAll();
+    _view->cancelAllTouches();
+    _eventDispatcher->dispatchCustomEvent(kEventComeToBackground);
+}
+
+void Director::enterForeground() {
+    if (!_inBackground) return;
+    _inBackground = false;
+    _audio->resumeAll();
+    _eventDispatcher->dispatchCustomEvent(kEventComeToForeground);
+}
+
+void Director::reset() {
+    if (_runningScene) {
+        _runningScene->onExitTransitionDidStart();
+        _runningScene->onExit();
+    }
+    for (auto& s : _sceneStack) s->cleanup();
+    if (_runningScene) _runningScene->cleanup();
+    _sceneStack.clear();
+    _runningScene = nullptr;
+    _nextScene = nullptr;
+    _actionManager->removeAllActions();
+    _scheduler->unscheduleAll();
+    _scheduler->setTimeScale(1);
+    bookActionManager();
+    _eventDispatcher->removeAllEventListeners();
+    _eventDispatcher->setEnabled(true);
+    _view->cancelAllTouches();
+    _taskQueue->clear();
+    _audio->stopAll();
+    _textureCache->waitForQueue();
+    _taskQueue->clear();
+    _textureCache->removeAllTextures();
+    _paused = false;
+    _ending = false;
+    _inBackground = false;
+    _totalFrames = 0;
+    _deltaTime = 0;
+}
+
+}  // namespace eng

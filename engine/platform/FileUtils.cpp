@@ -1,0 +1,283 @@
+#include "engine/platform/FileUtils.h"
+
+#include <pugixml.hpp>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <unistd.h>
+
+#include "engine/base/Log.h"
+
+namespace fs = std::filesystem;
+
+namespace eng {
+
+namespace {
+
+std::string withSlash(std::string p) {
+    if (!p.empty() && p.back() != '/') p += '/';
+    return p;
+}
+
+std::string absoluteDir(const std::string& path) {
+    std::error_code ec;
+    fs::path p = fs::absolute(fs::path(path), ec);
+    if (ec) p = fs::path(path);
+    return withSlash(p.lexically_normal().string());
+}
+
+bool hasDotDot(const std::string& name) {
+    for (const auto& part : fs::path(name))
+        if (part == "..") return true;
+    return false;
+}
+
+bool isUnder(const std::string& normalized, const std::string& root) {
+    return !root.empty() && normalized.compare(0, root.size(), root) == 0;
+}
+
+bool isRegularFile(const std::string& p) {
+    std::error_code ec;
+    return fs::is_regular_file(p, ec);
+}
+
+Value parsePlistNode(const pugi::xml_node& n);
+
+ValueMap parsePlistDict(const pugi::xml_node& dict) {
+    ValueMap out;
+    std::string key;
+    bool haveKey = false;
+    for (pugi::xml_node c = dict.first_child(); c; c = c.next_sibling()) {
+        if (c.type() != pugi::node_element) continue;
+        if (std::string_view(c.name()) == "key") {
+            key = c.child_value();
+            haveKey = true;
+            continue;
+        }
+        if (!haveKey) continue;
+        out[key] = parsePlistNode(c);
+        haveKey = false;
+    }
+    return out;
+}
+
+Value parsePlistNode(const pugi::xml_node& n) {
+    std::string_view name = n.name();
+    if (name == "dict") return parsePlistDict(n);
+    if (name == "array") {
+        ValueVector v;
+        for (pugi::xml_node c = n.first_child(); c; c = c.next_sibling())
+            if (c.type() == pugi::node_element) v.push_back(parsePlistNode(c));
+        return v;
+    }
+    if (name == "string") return std::string(n.child_value());
+    if (name == "integer") return std::atoi(n.child_value());
+    if (name == "real") return std::atof(n.child_value());
+    if (name == "true") return true;
+    if (name == "false") return false;
+    return {};
+}
+
+}  // namespace
+
+FileUtils* FileUtils::getInstance() {
+    static FileUtils* instance = new FileUtils();
+    return instance;
+}
+
+FileUtils::FileUtils() = default;
+
+void FileUtils::setSearchPaths(const std::vector<std::string>& paths) {
+    _searchPaths.clear();
+    for (const auto& p : paths)
+        if (!p.empty()) _searchPaths.push_back(absoluteDir(p));
+    _cache.clear();
+}
+
+void FileUtils::addSearchPath(const std::string& path, bool front) {
+    if (path.empty()) return;
+    std::string p = absoluteDir(path);
+    if (front) {
+        _searchPaths.insert(_searchPaths.begin(), p);
+    } else {
+        _searchPaths.push_back(p);
+    }
+    _cache.clear();
+}
+
+void FileUtils::setSearchResolutionsOrder(const std::vector<std::string>& folders) {
+    _resolutions.clear();
+    for (const auto& f : folders)
+        if (!f.empty()) _resolutions.push_back(withSlash(f));
+    _cache.clear();
+}
+
+void FileUtils::setWritablePath(const std::string& path) {
+    _writablePath = path.empty() ? std::string() : absoluteDir(path);
+    _cache.clear();
+}
+
+const std::string& FileUtils::getWritablePath() const {
+    if (_writablePath.empty()) {
+        const char* xdg = std::getenv("XDG_DATA_HOME");
+        const char* home = std::getenv("HOME");
+        std::string base = xdg && *xdg ? xdg : (home && *home ? std::string(home) + "/.local/share" : "/tmp");
+        _writablePath = absoluteDir(base + "/eng");
+    }
+    std::error_code ec;
+    fs::create_directories(_writablePath, ec);
+    return _writablePath;
+}
+
+bool FileUtils::isInsideRoots(const std::string& normalized) const {
+    for (const auto& root : _searchPaths)
+        if (isUnder(normalized, root)) return true;
+    return isUnder(normalized, getWritablePath());
+}
+
+bool FileUtils::isRefused(const std::string& name) const {
+    fs::path p(name);
+    if (p.is_absolute()) return !isInsideRoots(p.lexically_normal().string());
+    if (!hasDotDot(name)) return false;
+    for (const auto& root : _searchPaths)
+        if (isUnder((fs::path(root) / p).lexically_normal().string(), root)) return false;
+    return true;
+}
+
+std::string FileUtils::fullPathForFilename(const std::string& name) const {
+    if (name.empty()) return {};
+    if (auto it = _cache.find(name); it != _cache.end()) return it->second;
+
+    fs::path p(name);
+    if (p.is_absolute()) {
+        std::string normalized = p.lexically_normal().string();
+        if (!isInsideRoots(normalized)) {
+            log("FileUtils: refused [%s]: outside the search paths and the writable directory", name.c_str());
+            return {};
+        }
+        if (!isRegularFile(normalized)) return {};
+        _cache[name] = normalized;
+        return normalized;
+    }
+
+    bool dotdot = hasDotDot(name);
+    bool anyAllowed = !dotdot;
+    for (const auto& root : _searchPaths) {
+        auto tryPath = [&](const std::string& dir) -> std::string {
+            std::string candidate = (fs::path(dir) / p).lexically_normal().string();
+            if (dotdot && !isUnder(candidate, root)) return {};
+            anyAllowed = true;
+            return isRegularFile(candidate) ? candidate : std::string();
+        };
+        for (const auto& res : _resolutions) {
+            std::string found = tryPath(root + res);
+            if (!found.empty()) return _cache[name] = found;
+        }
+        std::string found = tryPath(root);
+        if (!found.empty()) return _cache[name] = found;
+    }
+    if (!anyAllowed) log("FileUtils: refused [%s]: it leaves the search paths", name.c_str());
+    return {};
+}
+
+bool FileUtils::isDirectoryExist(const std::string& name) const {
+    if (name.empty() || isRefused(name)) return false;
+    std::error_code ec;
+    fs::path p(name);
+    if (p.is_absolute()) return fs::is_directory(p, ec);
+    for (const auto& root : _searchPaths)
+        if (fs::is_directory(fs::path(root) / p, ec)) return true;
+    return false;
+}
+
+std::vector<std::uint8_t> FileUtils::getDataFromFile(const std::string& name) const {
+    std::string full = fullPathForFilename(name);
+    if (full.empty()) return {};
+    std::ifstream in(full, std::ios::binary);
+    if (!in) return {};
+    return std::vector<std::uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+std::string FileUtils::getStringFromFile(const std::string& name) const {
+    std::string full = fullPathForFilename(name);
+    if (full.empty()) return {};
+    std::ifstream in(full, std::ios::binary);
+    if (!in) return {};
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+bool FileUtils::writeStringToFile(const std::string& data, const std::string& fullPath) const {
+    std::string normalized = fs::path(fullPath).lexically_normal().string();
+    if (!fs::path(fullPath).is_absolute() || !isUnder(normalized, getWritablePath())) {
+        log("FileUtils: refused to write [%s]: only the writable directory takes files", fullPath.c_str());
+        return false;
+    }
+    std::error_code ec;
+    fs::create_directories(fs::path(normalized).parent_path(), ec);
+    std::string tmp = normalized + ".tmp";
+    FILE* f = std::fopen(tmp.c_str(), "wb");
+    if (!f) {
+        log("FileUtils: cannot write [%s]", tmp.c_str());
+        return false;
+    }
+    bool ok = std::fwrite(data.data(), 1, data.size(), f) == data.size();
+    ok = std::fflush(f) == 0 && ok;
+    ok = fsync(fileno(f)) == 0 && ok;
+    ok = std::fclose(f) == 0 && ok;
+    if (!ok) {
+        log("FileUtils: writing [%s] failed", tmp.c_str());
+        std::remove(tmp.c_str());
+        return false;
+    }
+    fs::rename(tmp, normalized, ec);
+    if (ec) {
+        log("FileUtils: cannot replace [%s]: %s", normalized.c_str(), ec.message().c_str());
+        std::remove(tmp.c_str());
+        return false;
+    }
+    _cache.erase(fullPath);
+    return true;
+}
+
+bool FileUtils::removeFile(const std::string& fullPath) const {
+    std::string normalized = fs::path(fullPath).lexically_normal().string();
+    if (!isUnder(normalized, getWritablePath())) {
+        log("FileUtils: refused to remove [%s]: outside the writable directory", fullPath.c_str());
+        return false;
+    }
+    std::error_code ec;
+    _cache.clear();
+    return fs::remove(normalized, ec);
+}
+
+ValueMap FileUtils::getValueMapFromString(const std::string& xml, const std::string& nameForLog) const {
+    pugi::xml_document doc;
+    auto result = doc.load_buffer(xml.data(), xml.size());
+    if (!result) {
+        log("FileUtils: property list [%s] does not parse: %s", nameForLog.c_str(), result.description());
+        return {};
+    }
+    pugi::xml_node root = doc.child("plist");
+    pugi::xml_node dict = root ? root.child("dict") : doc.child("dict");
+    if (!dict) {
+        log("FileUtils: property list [%s] has no dict", nameForLog.c_str());
+        return {};
+    }
+    return parsePlistDict(dict);
+}
+
+ValueMap FileUtils::getValueMapFromFile(const std::string& name) const {
+    std::string xml = getStringFromFile(name);
+    if (xml.empty()) {
+        log("FileUtils: property list [%s] not found", name.c_str());
+        return {};
+    }
+    return getValueMapFromString(xml, name);
+}
+
+}  // namespace eng

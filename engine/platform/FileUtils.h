@@ -1,0 +1,65 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/platform/Value.h"
+
+namespace eng {
+
+// Finds and reads the game's files.
+//
+// Names from data are relative: they are looked up in each search path in order, and within each
+// path in each resolution folder in order (then the path itself). A name that is absolute or has a
+// ".." segment is accepted only when it lies inside a search path or the writable directory;
+// anything else is refused with a log line, so that data cannot reach outside the game's roots.
+class FileUtils {
+public:
+    static FileUtils* getInstance();
+
+    void setSearchPaths(const std::vector<std::string>& paths);
+    void addSearchPath(const std::string& path, bool front = false);
+    const std::vector<std::string>& getSearchPaths() const { return _searchPaths; }
+    // Sub-folders tried inside every search path first ("hd/", ...).
+    void setSearchResolutionsOrder(const std::vector<std::string>& folders);
+    const std::vector<std::string>& getSearchResolutionsOrder() const { return _resolutions; }
+
+    // The player's own files. Created on demand; ends with "/".
+    void setWritablePath(const std::string& path);
+    const std::string& getWritablePath() const;
+
+    // Full path of an existing file, or "" (refusals are logged).
+    std::string fullPathForFilename(const std::string& name) const;
+    bool isFileExist(const std::string& name) const { return !fullPathForFilename(name).empty(); }
+    bool isDirectoryExist(const std::string& name) const;
+    // "" for a missing file.
+    std::string getStringFromFile(const std::string& name) const;
+    std::vector<std::uint8_t> getDataFromFile(const std::string& name) const;
+    // Writes through a temporary file and a rename, so a crash leaves the old file or the new one.
+    // Only inside the writable directory.
+    bool writeStringToFile(const std::string& data, const std::string& fullPath) const;
+    bool removeFile(const std::string& fullPath) const;
+
+    // An XML property list (dict, array, key, string, integer, real, true, false) as a value;
+    // empty map for a missing or broken file.
+    ValueMap getValueMapFromFile(const std::string& name) const;
+    ValueMap getValueMapFromString(const std::string& xml, const std::string& nameForLog) const;
+
+    // Whether the name would be refused (absolute or with ".." and outside every root).
+    bool isRefused(const std::string& name) const;
+    void purgeCachedEntries() { _cache.clear(); }
+
+private:
+    FileUtils();
+    bool isInsideRoots(const std::string& normalizedAbsolute) const;
+
+    std::vector<std::string> _searchPaths;
+    std::vector<std::string> _resolutions;
+    mutable std::string _writablePath;
+    mutable std::unordered_map<std::string, std::string> _cache;
+};
+
+}  // namespace eng

@@ -1,0 +1,457 @@
+#include "engine/scene/Node.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/actions/Action.h"
+#include "engine/actions/ActionManager.h"
+#include "engine/base/Director.h"
+#include "engine/base/Log.h"
+#include "engine/input/EventDispatcher.h"
+#include "engine/input/Touch.h"
+#include "engine/render/ShaderProgram.h"
+#include "engine/scene/Scene.h"
+
+namespace eng {
+
+namespace {
+std::uint64_t g_nextArrival = 1;
+constexpr float kDegToRad = 3.14159265358979323846f / 180.f;
+}  // namespace
+
+std::uint64_t Node::s_treeGeneration = 1;
+
+Node::Node() {
+    Director* d = Director::getInstance();
+    _scheduler = d->getScheduler();
+    _actionManager = d->getActionManager();
+    _eventDispatcher = d->getEventDispatcher();
+}
+
+Node::~Node() {
+    // A node can die with its own actions and timers still booked (removed without cleanup).
+    _actionManager->removeAllActionsFromTarget(this);
+    _scheduler->unscheduleAllForTarget(this);
+    _eventDispatcher->removeEventListenersForTarget(this, false);
+    for (auto& c : _children) c->_parent = nullptr;
+}
+
+RefPtr<Node> Node::create() { return createWithInit<Node>(); }
+
+bool Node::init() { return true; }
+
+// -- geometry
+
+void Node::setPosition(const Vec2& p) {
+    if (_position == p) return;
+    _position = p;
+    markTransformDirty();
+}
+
+void Node::setScale(float s) {
+    _scaleX = _scaleY = s;
+    markTransformDirty();
+}
+
+void Node::setScaleX(float s) {
+    _scaleX = s;
+    markTransformDirty();
+}
+
+void Node::setScaleY(float s) {
+    _scaleY = s;
+    markTransformDirty();
+}
+
+void Node::setRotation(float degrees) {
+    if (_rotation == degrees) return;
+    _rotation = degrees;
+    markTransformDirty();
+}
+
+void Node::setSkewX(float d) {
+    _skewX = d;
+    markTransformDirty();
+}
+
+void Node::setSkewY(float d) {
+    _skewY = d;
+    markTransformDirty();
+}
+
+void Node::setContentSize(const Size& size) {
+    if (_contentSize == size) return;
+    _contentSize = size;
+    _anchorPointInPoints = {_contentSize.width * _anchorPoint.x, _contentSize.height * _anchorPoint.y};
+    markTransformDirty();
+}
+
+void Node::setAnchorPoint(const Vec2& anchor) {
+    if (_anchorPoint == anchor) return;
+    _anchorPoint = anchor;
+    _anchorPointInPoints = {_contentSize.width * _anchorPoint.x, _contentSize.height * _anchorPoint.y};
+    markTransformDirty();
+}
+
+void Node::setIgnoreAnchorPointForPosition(bool ignore) {
+    if (_ignoreAnchorPointForPosition == ignore) return;
+    _ignoreAnchorPointForPosition = ignore;
+    markTransformDirty();
+}
+
+const AffineTransform& Node::getNodeToParentTransform() const {
+    if (!_transformDirty) return _transform;
+    float x = _position.x, y = _position.y;
+    if (_ignoreAnchorPointForPosition) {
+        x += _anchorPointInPoints.x;
+        y += _anchorPointInPoints.y;
+    }
+    float a, b, c, d;
+    if (_rotation == 0) {
+        a = _scaleX;
+        b = 0;
+        c = 0;
+        d = _scaleY;
+    } else {
+        // Clockwise rotation with y up.
+        float r = _rotation * kDegToRad;
+        float cr = std::cos(r), sr = std::sin(r);
+        a = cr * _scaleX;
+        b = -sr * _scaleX;
+        c = sr * _scaleY;
+        d = cr * _scaleY;
+    }
+    if (_skewX != 0 || _skewY != 0) {
+        float tx = std::tan(_skewX * kDegToRad), ty = std::tan(_skewY * kDegToRad);
+        // Skew after scale and rotation: x' = x + tanX*y, y' = tanY*x + y.
+        float na = a + tx * b, nb = ty * a + b, nc = c + tx * d, nd = ty * c + d;
+        a = na;
+        b = nb;
+        c = nc;
+        d = nd;
+    }
+    const Vec2& ap = _anchorPointInPoints;
+    _transform = {a, b, c, d, x - (a * ap.x + c * ap.y), y - (b * ap.x + d * ap.y)};
+    _transformDirty = false;
+    return _transform;
+}
+
+AffineTransform Node::getNodeToWorldTransform() const {
+    AffineTransform t = getNodeToParentTransform();
+    for (const Node* p = _parent; p; p = p->_parent) t = p->getNodeToParentTransform() * t;
+    return t;
+}
+
+Vec2 Node::convertTouchToNodeSpace(const Touch* touch) const { return convertToNodeSpace(touch->getLocation()); }
+
+Vec2 Node::convertTouchToNodeSpaceAR(const Touch* touch) const { return convertToNodeSpaceAR(touch->getLocation()); }
+
+Rect Node::getBoundingBox() const { return getNodeToParentTransform().apply(getContentRect()); }
+
+// -- ordering and colour
+
+void Node::setLocalZOrder(int z) {
+    if (_parent) {
+        _parent->reorderChild(this, z);
+    } else {
+        _localZOrder = z;
+    }
+}
+
+void Node::setOpacity(std::uint8_t opacity) {
+    _realOpacity = opacity;
+    std::uint8_t parentOpacity =
+        _parent && _parent->isCascadeOpacityEnabled() ? _parent->getDisplayedOpacity() : std::uint8_t(255);
+    updateDisplayedOpacity(parentOpacity);
+}
+
+void Node::updateDisplayedOpacity(std::uint8_t parentOpacity) {
+    _displayedOpacity = static_cast<std::uint8_t>(_realOpacity * parentOpacity / 255);
+    if (_cascadeOpacity)
+        for (auto& c : _children) c->updateDisplayedOpacity(_displayedOpacity);
+}
+
+void Node::setColor(const Color3B& color) {
+    _realColor = color;
+    Color3B parentColor = _parent && _parent->isCascadeColorEnabled() ? _parent->getDisplayedColor() : Color3B::white();
+    updateDisplayedColor(parentColor);
+}
+
+void Node::updateDisplayedColor(const Color3B& p) {
+    _displayedColor = {static_cast<std::uint8_t>(_realColor.r * p.r / 255),
+                       static_cast<std::uint8_t>(_realColor.g * p.g / 255),
+                       static_cast<std::uint8_t>(_realColor.b * p.b / 255)};
+    if (_cascadeColor)
+        for (auto& c : _children) c->updateDisplayedColor(_displayedColor);
+}
+
+void Node::setCascadeOpacityEnabled(bool enabled) {
+    if (_cascadeOpacity == enabled) return;
+    _cascadeOpacity = enabled;
+    std::uint8_t mine = enabled ? _displayedOpacity : std::uint8_t(255);
+    for (auto& c : _children) c->updateDisplayedOpacity(mine);
+}
+
+void Node::setCascadeColorEnabled(bool enabled) {
+    if (_cascadeColor == enabled) return;
+    _cascadeColor = enabled;
+    Color3B mine = enabled ? _displayedColor : Color3B::white();
+    for (auto& c : _children) c->updateDisplayedColor(mine);
+}
+
+void Node::setShaderProgram(ShaderProgram* program) { _shaderProgram.reset(program); }
+
+// -- tree
+
+void Node::addChild(Node* child, int localZOrder, int tag, const std::string& name) {
+    ENG_ASSERT(child != nullptr, "child must not be null");
+    ENG_ASSERT(child->_parent == nullptr, "child already has a parent");
+    ENG_ASSERT(child != this && !child->isAncestorOf(this), "a node cannot hold its own ancestor");
+    if (!child || child->_parent || child == this) return;
+    child->_localZOrder = localZOrder;
+    child->_tag = tag;
+    if (child->_name != name) child->setName(name);
+    child->_orderOfArrival = g_nextArrival++;
+    child->_parent = this;
+    _children.emplace_back(child);
+    _childrenSorted = false;
+    ++s_treeGeneration;
+    child->markTransformDirty();
+    child->updateDisplayedOpacity(_cascadeOpacity ? _displayedOpacity : std::uint8_t(255));
+    child->updateDisplayedColor(_cascadeColor ? _displayedColor : Color3B::white());
+    onChildrenChanged();
+    if (_running) {
+        child->onEnter();
+        child->onEnterTransitionDidFinish();
+    }
+}
+
+void Node::detachChild(size_t index, bool cleanup) {
+    RefPtr<Node> child = _children[index];
+    if (_running) {
+        child->onExitTransitionDidStart();
+        child->onExit();
+    }
+    if (cleanup) child->cleanup();
+    // onExit may have changed the list.
+    auto it = std::find(_children.begin(), _children.end(), child);
+    if (it != _children.end()) _children.erase(it);
+    child->_parent = nullptr;
+    ++s_treeGeneration;
+    onChildrenChanged();
+}
+
+void Node::removeChild(Node* child, bool cleanup) {
+    if (!child) return;
+    for (size_t i = 0; i < _children.size(); ++i) {
+        if (_children[i].get() == child) {
+            detachChild(i, cleanup);
+            return;
+        }
+    }
+}
+
+void Node::removeFromParentAndCleanup(bool cleanup) {
+    if (_parent) _parent->removeChild(this, cleanup);
+}
+
+void Node::removeAllChildrenWithCleanup(bool cleanup) {
+    std::vector<RefPtr<Node>> children;
+    children.swap(_children);
+    for (auto& c : children) {
+        if (_running) {
+            c->onExitTransitionDidStart();
+            c->onExit();
+        }
+        if (cleanup) c->cleanup();
+        c->_parent = nullptr;
+    }
+    ++s_treeGeneration;
+    onChildrenChanged();
+}
+
+void Node::removeChildByTag(int tag, bool cleanup) {
+    if (Node* c = getChildByTag(tag)) removeChild(c, cleanup);
+}
+
+void Node::removeChildByName(const std::string& name, bool cleanup) {
+    if (Node* c = getChildByName(name)) removeChild(c, cleanup);
+}
+
+Node* Node::getChildByName(const std::string& name) const {
+    if (name.empty()) return nullptr;
+    sortAllChildren();
+    for (auto& c : _children)
+        if (c->_name == name) return c.get();
+    return nullptr;
+}
+
+Node* Node::getChildByTag(int tag) const {
+    sortAllChildren();
+    for (auto& c : _children)
+        if (c->_tag == tag) return c.get();
+    return nullptr;
+}
+
+void Node::reorderChild(Node* child, int localZOrder) {
+    if (!child || child->_parent != this) return;
+    child->_localZOrder = localZOrder;
+    child->_orderOfArrival = g_nextArrival++;
+    _childrenSorted = false;
+    ++s_treeGeneration;
+}
+
+void Node::sortAllChildren() const {
+    if (_childrenSorted) return;
+    std::sort(_children.begin(), _children.end(), [](const RefPtr<Node>& a, const RefPtr<Node>& b) {
+        if (a->_localZOrder != b->_localZOrder) return a->_localZOrder < b->_localZOrder;
+        return a->_orderOfArrival < b->_orderOfArrival;
+    });
+    _childrenSorted = true;
+}
+
+bool Node::isAncestorOf(const Node* node) const {
+    for (const Node* p = node ? node->_parent : nullptr; p; p = p->_parent)
+        if (p == this) return true;
+    return false;
+}
+
+void Node::reparent(Node* newParent, int localZOrder) {
+    if (!newParent || newParent == _parent) return;
+    RefPtr<Node> keep(this);
+    Vec2 world = _parent ? _parent->convertToWorldSpace(_position) : _position;
+    if (_parent) {
+        // Keep actions and timers: the node lives on elsewhere.
+        _parent->removeChild(this, false);
+    }
+    setPosition(newParent->convertToNodeSpace(world));
+    newParent->addChild(this, localZOrder);
+}
+
+Scene* Node::getScene() const {
+    const Node* n = this;
+    while (n->_parent) n = n->_parent;
+    return dynamic_cast<Scene*>(const_cast<Node*>(n));
+}
+
+// -- lifecycle
+
+void Node::onEnter() {
+    _running = true;
+    refreshPausedState();
+    // Copy: an entering child may add or remove its siblings.
+    std::vector<RefPtr<Node>> children = getChildren();
+    for (auto& c : children)
+        if (c->_parent == this) c->onEnter();
+    if (_onEnterCallback) _onEnterCallback();
+}
+
+void Node::onEnterTransitionDidFinish() {
+    std::vector<RefPtr<Node>> children = getChildren();
+    for (auto& c : children)
+        if (c->_parent == this) c->onEnterTransitionDidFinish();
+}
+
+void Node::onExitTransitionDidStart() {
+    std::vector<RefPtr<Node>> children = getChildren();
+    for (auto& c : children)
+        if (c->_parent == this) c->onExitTransitionDidStart();
+}
+
+void Node::onExit() {
+    if (_onExitCallback) _onExitCallback();
+    _running = false;
+    refreshPausedState();
+    std::vector<RefPtr<Node>> children = getChildren();
+    for (auto& c : children)
+        if (c->_parent == this) c->onExit();
+}
+
+void Node::cleanup() {
+    stopAllActions();
+    unscheduleAllCallbacks();
+    _eventDispatcher->removeEventListenersForTarget(this, false);
+    std::vector<RefPtr<Node>> children = _children;
+    for (auto& c : children) c->cleanup();
+}
+
+// -- actions
+
+Action* Node::runAction(Action* action) {
+    ENG_ASSERT(action != nullptr, "action must not be null");
+    if (!action) return nullptr;
+    _actionManager->addAction(action, this, !_running || isFrozenInTree());
+    return action;
+}
+
+void Node::stopAction(Action* action) { _actionManager->removeAction(action); }
+void Node::stopActionByTag(int tag) { _actionManager->removeActionByTag(tag, this); }
+void Node::stopAllActionsByTag(int tag) { _actionManager->removeAllActionsByTag(tag, this); }
+void Node::stopAllActions() { _actionManager->removeAllActionsFromTarget(this); }
+Action* Node::getActionByTag(int tag) const { return _actionManager->getActionByTag(tag, this); }
+size_t Node::getNumberOfRunningActions() const { return _actionManager->getNumberOfRunningActionsInTarget(this); }
+
+// -- time
+
+void Node::scheduleUpdateWithPriority(int priority) {
+    _scheduler->scheduleUpdate(this, priority, !_running || isFrozenInTree(), [this](float dt) { update(dt); });
+}
+
+void Node::unscheduleUpdate() { _scheduler->unscheduleUpdate(this); }
+
+void Node::schedule(Scheduler::Callback callback, float interval, unsigned repeat, float delay,
+                    const std::string& key) {
+    _scheduler->schedule(std::move(callback), this, interval, repeat, delay, !_running || isFrozenInTree(), key);
+}
+
+void Node::unschedule(const std::string& key) { _scheduler->unschedule(key, this); }
+bool Node::isScheduled(const std::string& key) const { return _scheduler->isScheduled(key, this); }
+void Node::unscheduleAllCallbacks() { _scheduler->unscheduleAllForTarget(this); }
+
+// -- freezing
+
+void Node::setFrozen(bool frozen) {
+    if (_frozen == frozen) return;
+    _frozen = frozen;
+    refreshPausedStateInTree();
+}
+
+void Node::refreshPausedStateInTree() {
+    refreshPausedState();
+    for (auto& c : _children) c->refreshPausedStateInTree();
+}
+
+bool Node::isFrozenInTree() const {
+    for (const Node* n = this; n; n = n->_parent)
+        if (n->_frozen) return true;
+    return false;
+}
+
+void Node::refreshPausedState() {
+    bool paused = !_running || isFrozenInTree();
+    if (paused) {
+        _scheduler->pauseTarget(this);
+        _actionManager->pauseTarget(this);
+    } else {
+        _scheduler->resumeTarget(this);
+        _actionManager->resumeTarget(this);
+    }
+}
+
+// -- drawing
+
+void Node::visit(Renderer& renderer, const AffineTransform& parentWorld, bool parentDirty) {
+    if (!_visible) return;
+    bool dirty = parentDirty || _worldDirty;
+    if (dirty) {
+        _worldTransform = parentWorld * getNodeToParentTransform();
+        _worldDirty = false;
+    }
+    sortAllChildren();
+    size_t i = 0, n = _children.size();
+    for (; i < n && _children[i]->_localZOrder < 0; ++i) _children[i]->visit(renderer, _worldTransform, dirty);
+    draw(renderer, _worldTransform);
+    for (; i < n; ++i) _children[i]->visit(renderer, _worldTransform, dirty);
+}
+
+}  // namespace eng
