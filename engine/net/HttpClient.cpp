@@ -36,6 +36,11 @@ void HttpClient::send(HttpRequest* request) {
     });
 }
 
+void HttpClient::cancel(HttpRequest* request) {
+    for (auto& [id, r] : _pending)
+        if (r.get() == request) r->callback = nullptr;
+}
+
 void HttpClient::complete(std::uint64_t id, HttpResponse response) {
     auto it = _pending.find(id);
     if (it == _pending.end()) return;

@@ -33,6 +33,8 @@ public:
     HttpClient(TaskQueue* mainThread, std::unique_ptr<HttpTransport> transport);
     ~HttpClient();
     void send(HttpRequest* request);
+    // The requester went away: its answer, when it comes, is dropped.
+    void cancel(HttpRequest* request);
     void setTransport(std::unique_ptr<HttpTransport> transport);
     HttpTransport* getTransport() const { return _transport.get(); }
     size_t pendingCount() const { return _pending.size(); }
