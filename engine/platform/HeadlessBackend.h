@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "engine/platform/Backend.h"
+#include "engine/render/Image.h"
 #include "engine/render/RenderDevice.h"
 
 namespace eng {
@@ -23,7 +24,7 @@ public:
     void drawTriangles(const DrawState& state, const Vertex* vertices, std::uint32_t vertexCount,
                        const std::uint16_t* indices, std::uint32_t indexCount) override;
     void setScissor(const Rect* rect) override;
-    void bindRenderTarget(RenderTexture*) override { ++_counters.targetBinds; }
+    void bindRenderTarget(Texture2D*) override { ++_counters.targetBinds; }
     void clearTarget(const Color4F&) override {}
     void endFrame() override {}
     std::uint32_t createTexture(const Image&) override;
@@ -33,7 +34,7 @@ public:
     bool compileProgram(const std::string& vertexSource, const std::string& fragmentSource, std::uint32_t& handle,
                         std::string& error) override;
     void destroyProgram(std::uint32_t handle) override;
-    bool readPixels(Image&) override { return false; }
+    RefPtr<Image> readPixels() override { return nullptr; }
     bool drawsPixels() const override { return false; }
 
     const Counters& counters() const { return _counters; }

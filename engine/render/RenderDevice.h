@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/base/Ref.h"
 #include "engine/render/RenderTypes.h"
 
 namespace eng {
@@ -21,8 +22,9 @@ public:
                                const std::uint16_t* indices, std::uint32_t indexCount) = 0;
     // Clip to a rectangle in design coordinates; null turns clipping off.
     virtual void setScissor(const Rect* rect) = 0;
-    // Null goes back to the screen. A target is drawn in its own pixel space (0..width, 0..height).
-    virtual void bindRenderTarget(RenderTexture* target) = 0;
+    // Draw into a texture from now on (null: back to the screen). A target is drawn in its own
+    // pixel space (0..width, 0..height).
+    virtual void bindRenderTarget(Texture2D* target) = 0;
     virtual void clearTarget(const Color4F& color) = 0;
     virtual void endFrame() = 0;
 
@@ -35,8 +37,8 @@ public:
     virtual bool compileProgram(const std::string& vertexSource, const std::string& fragmentSource,
                                 std::uint32_t& handle, std::string& error) = 0;
     virtual void destroyProgram(std::uint32_t handle) = 0;
-    // Reads the screen back into an image (RGBA, top row first); false when there is none.
-    virtual bool readPixels(Image& out) = 0;
+    // Reads the screen back (RGBA, top row first); null when the device keeps no pixels.
+    virtual RefPtr<Image> readPixels() = 0;
 
     // Backends that draw nothing report false; tests and tools use it to skip pixel checks.
     virtual bool drawsPixels() const = 0;

@@ -9,7 +9,6 @@ namespace eng {
 
 class Texture2D;
 class ShaderProgram;
-class RenderTexture;
 
 struct Vertex {
     Vec2 position;  // world (design) coordinates

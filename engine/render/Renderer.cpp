@@ -76,7 +76,7 @@ void Renderer::pushScissor(const Rect& worldRect, float globalZ) {
 
 void Renderer::popScissor() { closeGroup(GroupKind::Scissor); }
 
-void Renderer::beginRenderTarget(RenderTexture* target, bool clear, const Color4F& clearColor, float globalZ) {
+void Renderer::beginRenderTarget(Texture2D* target, bool clear, const Color4F& clearColor, float globalZ) {
     Group g;
     g.kind = GroupKind::Target;
     g.target = target;

@@ -35,7 +35,7 @@ public:
     void pushScissor(const Rect& worldRect, float globalZ = 0);
     void popScissor();
     // Everything until endRenderTarget draws into the target.
-    void beginRenderTarget(RenderTexture* target, bool clear, const Color4F& clearColor, float globalZ = 0);
+    void beginRenderTarget(Texture2D* target, bool clear, const Color4F& clearColor, float globalZ = 0);
     void endRenderTarget();
 
     // Sorts, batches and executes; returns what was drawn.
@@ -54,7 +54,7 @@ private:
     struct Group {
         GroupKind kind = GroupKind::Plain;
         Rect scissor;
-        RenderTexture* target = nullptr;
+        Texture2D* target = nullptr;
         bool clear = false;
         Color4F clearColor;
         std::vector<Command> commands;
@@ -86,7 +86,7 @@ private:
     std::vector<Vertex> _batchVertices;
     std::vector<std::uint16_t> _batchIndices;
     std::vector<Rect> _scissorStack;
-    std::vector<RenderTexture*> _targetStack;
+    std::vector<Texture2D*> _targetStack;
 };
 
 }  // namespace eng
