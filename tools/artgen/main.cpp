@@ -1,0 +1,178 @@
+// Draws the showcase's placeholder art with vector shapes and packs it into one atlas in the
+// engine's ".atlas" format.
+//
+//   artgen OUT_DIR
+//
+// writes OUT_DIR/showcase.png and OUT_DIR/showcase.atlas.
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "engine/render/Image.h"
+#include "tools/artgen/Canvas.h"
+
+namespace {
+
+struct Piece {
+    std::string name;
+    Canvas canvas;
+};
+
+Canvas tower() {
+    Canvas c(96, 96);
+    c.fill(sdf::circle(48, 52, 40), rgba(40, 40, 48, 90));  // shadow
+    c.fill(sdf::roundRect(14, 40, 68, 48, 12),
+           [](float, float y) { return mix(rgba(150, 150, 160), rgba(90, 90, 104), (y - 40) / 48); });
+    c.fill(sdf::segment(48, 44, 48, 6, 12), rgba(60, 64, 74));
+    c.fill(sdf::circle(48, 46, 22), [](float x, float y) {
+        return mix(rgba(120, 170, 230), rgba(40, 80, 160), ((x - 26) + (y - 24)) / 88);
+    });
+    c.fill(sdf::ring(48, 46, 22, 3), rgba(20, 30, 60));
+    c.fill(sdf::circle(42, 40, 5), rgba(255, 255, 255, 140));
+    return c;
+}
+
+Canvas creep() {
+    Canvas c(64, 64);
+    c.fill(sdf::circle(32, 36, 24),
+           [](float, float y) { return mix(rgba(140, 220, 90), rgba(50, 130, 40), (y - 12) / 48); });
+    c.fill(sdf::ring(32, 36, 24, 2.5f), rgba(20, 60, 20));
+    for (float ex : {24.f, 40.f}) {
+        c.fill(sdf::circle(ex, 30, 6), rgba(255, 255, 255));
+        c.fill(sdf::circle(ex + 1, 31, 3), rgba(20, 20, 20));
+    }
+    c.fill(sdf::segment(24, 46, 40, 46, 3), rgba(30, 70, 30));
+    return c;
+}
+
+Canvas coin() {
+    Canvas c(48, 48);
+    c.fill(sdf::circle(24, 24, 21), [](float x, float y) {
+        return mix(rgba(255, 230, 120), rgba(210, 150, 30), ((x - 3) + (y - 3)) / 84);
+    });
+    c.fill(sdf::ring(24, 24, 21, 2.5f), rgba(150, 100, 20));
+    c.fill(sdf::polygon(sdf::star(24, 25, 12, 5, 5)), rgba(255, 250, 210));
+    return c;
+}
+
+Canvas star() {
+    Canvas c(64, 64);
+    c.fill(sdf::polygon(sdf::star(32, 34, 30, 13, 5)),
+           [](float, float y) { return mix(rgba(255, 240, 120), rgba(255, 170, 20), (y - 4) / 60); });
+    return c;
+}
+
+Canvas button(Rgba top, Rgba bottom, Rgba border) {
+    Canvas c(200, 64);
+    c.fill(sdf::roundRect(2, 4, 196, 58, 16), rgba(0, 0, 0, 70));
+    c.fill(sdf::roundRect(2, 2, 196, 56, 16), [=](float, float y) { return mix(top, bottom, (y - 2) / 56); });
+    c.fill([](float x, float y) { return std::fabs(sdf::roundRect(2, 2, 196, 56, 16)(x, y) + 1.5f) - 1.5f; },
+           border);
+    c.fill(sdf::roundRect(14, 7, 172, 16, 8), rgba(255, 255, 255, 50));
+    return c;
+}
+
+Canvas panel() {
+    Canvas c(256, 160);
+    c.fill(sdf::roundRect(1, 1, 254, 158, 18), rgba(18, 24, 40, 220));
+    c.fill([](float x, float y) { return std::fabs(sdf::roundRect(1, 1, 254, 158, 18)(x, y) + 2) - 2; },
+           rgba(120, 150, 210));
+    return c;
+}
+
+Canvas ring() {
+    Canvas c(96, 96);
+    c.fill(sdf::ring(48, 48, 40, 12),
+           [](float x, float y) { return mix(rgba(120, 255, 160), rgba(30, 170, 220), (x + y) / 192); });
+    return c;
+}
+
+Canvas tile() {
+    Canvas c(128, 128);
+    c.fill([](float, float) { return -1.f; },
+           [](float x, float y) {
+               bool dark = (static_cast<int>(x) / 32 + static_cast<int>(y) / 32) % 2;
+               float n = std::sin(x * 0.37f) * std::cos(y * 0.29f) * 0.05f;
+               Rgba base = dark ? rgba(70, 130, 60) : rgba(90, 150, 70);
+               return Rgba{base.r + n, base.g + n, base.b, 1};
+           });
+    for (int i = 0; i < 14; ++i) {
+        float x = 9.f + (i * 37) % 110, y = 7.f + (i * 53) % 114;
+        c.fill(sdf::segment(x, y, x + 2, y - 7, 1.6f), rgba(40, 100, 40, 200));
+    }
+    return c;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: %s OUT_DIR\n", argv[0]);
+        return 2;
+    }
+    const std::filesystem::path outDir = argv[1];
+    std::filesystem::create_directories(outDir);
+
+    std::vector<Piece> pieces;
+    pieces.push_back({"tile.png", tile()});
+    pieces.push_back({"panel.png", panel()});
+    pieces.push_back({"button_normal.png", button(rgba(90, 160, 255), rgba(40, 90, 200), rgba(20, 40, 110))});
+    pieces.push_back(
+        {"button_selected.png", button(rgba(60, 120, 220), rgba(20, 60, 150), rgba(240, 220, 120))});
+    pieces.push_back(
+        {"button_disabled.png", button(rgba(150, 150, 150), rgba(100, 100, 100), rgba(70, 70, 70))});
+    pieces.push_back({"tower.png", tower()});
+    pieces.push_back({"ring.png", ring()});
+    pieces.push_back({"creep.png", creep()});
+    pieces.push_back({"star.png", star()});
+    pieces.push_back({"coin.png", coin()});
+
+    // Shelf packing, widest first as listed, 2 pixels apart.
+    const int pageW = 512, pad = 2;
+    struct Place {
+        int x, y;
+    };
+    std::vector<Place> places;
+    int x = pad, y = pad, shelf = 0;
+    for (const Piece& p : pieces) {
+        if (x + p.canvas.width() + pad > pageW) {
+            x = pad;
+            y += shelf + pad;
+            shelf = 0;
+        }
+        places.push_back({x, y});
+        x += p.canvas.width() + pad;
+        shelf = std::max(shelf, p.canvas.height());
+    }
+    int pageH = 1;
+    while (pageH < y + shelf + pad) pageH *= 2;
+
+    std::vector<std::uint8_t> page(static_cast<size_t>(pageW) * pageH * 4, 0);
+    for (size_t i = 0; i < pieces.size(); ++i) {
+        std::vector<std::uint8_t> px = pieces[i].canvas.bytes();
+        int w = pieces[i].canvas.width();
+        for (int row = 0; row < pieces[i].canvas.height(); ++row)
+            std::copy(px.begin() + static_cast<long>(row) * w * 4,
+                      px.begin() + static_cast<long>(row + 1) * w * 4,
+                      page.begin() + (static_cast<long>(places[i].y + row) * pageW + places[i].x) * 4);
+    }
+    auto image = eng::Image::createWithRGBA(pageW, pageH, std::move(page));
+    if (!image || !image->saveToPNG((outDir / "showcase.png").string())) {
+        std::fprintf(stderr, "cannot write %s\n", (outDir / "showcase.png").c_str());
+        return 1;
+    }
+    FILE* f = std::fopen((outDir / "showcase.atlas").c_str(), "w");
+    if (!f) return 1;
+    std::fprintf(f,
+                 "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!-- made by tools/artgen; do not edit -->\n");
+    std::fprintf(f, "<atlas image=\"showcase.png\">\n");
+    for (size_t i = 0; i < pieces.size(); ++i)
+        std::fprintf(f, "  <frame name=\"%s\" x=\"%d\" y=\"%d\" w=\"%d\" h=\"%d\"/>\n",
+                     pieces[i].name.c_str(), places[i].x, places[i].y, pieces[i].canvas.width(),
+                     pieces[i].canvas.height());
+    std::fprintf(f, "</atlas>\n");
+    std::fclose(f);
+    std::printf("showcase atlas: %zu images on a %dx%d page\n", pieces.size(), pageW, pageH);
+    return 0;
+}

@@ -1,0 +1,12 @@
+#!/usr/bin/env bash
+# Regenerates the generated content. Its outputs are committed; run this after changing a
+# generator or its inputs, then commit the results.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+BUILD_DIR=${BUILD_DIR:-build}
+cmake -S . -B "$BUILD_DIR" >/dev/null
+cmake --build "$BUILD_DIR" -j"$(nproc)" --target fontbake artgen
+R=Vorlane/Resources
+"$BUILD_DIR/tools/artgen" "$R/images/showcase"
+mkdir -p "$R/fonts"
+"$BUILD_DIR/tools/fontbake" "$R/fonts/DejaVuSans.ttf" 28 "$R/fonts/dejavu28"
