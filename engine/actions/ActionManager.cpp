@@ -12,6 +12,7 @@ ActionManager::~ActionManager() = default;
 
 void ActionManager::addAction(Action* action, Node* target, bool paused) {
     ENG_ASSERT(action && target, "action and target must not be null");
+    if (!action || !target) return;
     Element* e;
     auto it = _byTarget.find(target);
     if (it == _byTarget.end()) {
@@ -24,13 +25,13 @@ void ActionManager::addAction(Action* action, Node* target, bool paused) {
     } else {
         e = it->second;
     }
-    e->actions.emplace_back(action);
+    e->actions.push_back({RefPtr<Action>(action), _frame + 1});
     action->startWithTarget(target);
 }
 
 void ActionManager::removeSlot(Element& e, size_t i) {
-    RefPtr<Action> a = std::move(e.actions[i]);
-    e.actions[i] = nullptr;
+    RefPtr<Action> a = std::move(e.actions[i].action);
+    e.actions[i].action = nullptr;
     if (!e.holey) {
         e.holey = true;
         _holey.push_back(&e);
@@ -44,7 +45,7 @@ void ActionManager::removeAction(Action* action) {
     if (it == _byTarget.end()) return;
     Element& e = *it->second;
     for (size_t i = 0; i < e.actions.size(); ++i) {
-        if (e.actions[i].get() == action) {
+        if (e.actions[i].action.get() == action) {
             removeSlot(e, i);
             break;
         }
@@ -57,7 +58,7 @@ void ActionManager::removeActionByTag(int tag, const Node* target) {
     if (it == _byTarget.end()) return;
     Element& e = *it->second;
     for (size_t i = 0; i < e.actions.size(); ++i) {
-        if (e.actions[i] && e.actions[i]->getTag() == tag) {
+        if (e.actions[i].action && e.actions[i].action->getTag() == tag) {
             removeSlot(e, i);
             break;
         }
@@ -70,7 +71,7 @@ void ActionManager::removeAllActionsByTag(int tag, const Node* target) {
     if (it == _byTarget.end()) return;
     Element& e = *it->second;
     for (size_t i = 0; i < e.actions.size(); ++i)
-        if (e.actions[i] && e.actions[i]->getTag() == tag) removeSlot(e, i);
+        if (e.actions[i].action && e.actions[i].action->getTag() == tag) removeSlot(e, i);
     collectGarbage();
 }
 
@@ -81,6 +82,7 @@ void ActionManager::removeAllActionsFromTarget(const Node* target) {
     _byTarget.erase(it);
     e->dead = true;
     e->target = nullptr;
+    _hasDeadElements = true;
     for (size_t i = 0; i < e->actions.size(); ++i) removeSlot(*e, i);
     collectGarbage();
 }
@@ -94,15 +96,16 @@ void ActionManager::removeAllActions() {
 Action* ActionManager::getActionByTag(int tag, const Node* target) const {
     auto it = _byTarget.find(target);
     if (it == _byTarget.end()) return nullptr;
-    for (auto& a : it->second->actions)
-        if (a && a->getTag() == tag) return a.get();
+    for (auto& s : it->second->actions)
+        if (s.action && s.action->getTag() == tag) return s.action.get();
     return nullptr;
 }
 
 size_t ActionManager::getNumberOfRunningActionsInTarget(const Node* target) const {
     auto it = _byTarget.find(target);
     if (it == _byTarget.end()) return 0;
-    return std::count_if(it->second->actions.begin(), it->second->actions.end(), [](auto& a) { return a != nullptr; });
+    return std::count_if(it->second->actions.begin(), it->second->actions.end(),
+                         [](const Slot& s) { return s.action != nullptr; });
 }
 
 void ActionManager::pauseTarget(const Node* target) {
@@ -120,25 +123,30 @@ bool ActionManager::isTargetPaused(const Node* target) const {
 
 void ActionManager::update(float dt) {
     ++_updating;
+    const std::uint64_t frame = ++_frame;
     for (size_t i = 0, n = _elements.size(); i < n; ++i) {
         Element* e = _elements[i].get();
         if (e->dead || e->paused) continue;
         // An action may remove its own node (RemoveSelf, a callback); keep it alive for the step.
         RefPtr<Node> keep(e->target);
         for (size_t j = 0, m = e->actions.size(); j < m && !e->dead && !e->paused; ++j) {
-            Action* a = e->actions[j].get();
-            if (!a) continue;
-            RefPtr<Action> hold(a);
+            Slot& s = e->actions[j];
+            if (!s.action || s.firstFrame > frame) continue;
+            RefPtr<Action> hold(s.action);
+            Action* a = hold.get();
             a->step(dt);
+            // The step may have grown the slot vector: index it again.
             if (e->dead) break;
-            if (a->isDone() && j < e->actions.size() && e->actions[j].get() == a) removeSlot(*e, j);
+            if (a->isDone() && e->actions[j].action.get() == a) removeSlot(*e, j);
         }
     }
     --_updating;
     collectGarbage();
-    if (_updating == 0)
+    if (_updating == 0 && _hasDeadElements) {
+        _hasDeadElements = false;
         _elements.erase(std::remove_if(_elements.begin(), _elements.end(), [](auto& e) { return e->dead; }),
                         _elements.end());
+    }
 }
 
 void ActionManager::collectGarbage() {
@@ -149,6 +157,7 @@ void ActionManager::collectGarbage() {
         if (!e->dead && e->actions.empty()) {
             _byTarget.erase(e->target);
             e->dead = true;
+            _hasDeadElements = true;
         }
     }
     _holey.clear();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -10,6 +11,8 @@ namespace eng {
 
 // Runs the actions of every node. Nodes register their actions through Node::runAction; a node's
 // actions are paused while it is not running or is frozen.
+// An action added during a frame (from another action's step, say) is first stepped by the next
+// frame, whichever node it runs on. A node may remove itself or any other node from inside a step.
 class ActionManager {
 public:
     ActionManager();
@@ -35,9 +38,14 @@ public:
     void update(float dt);
 
 private:
+    struct Slot {
+        RefPtr<Action> action;  // null once removed; the slot goes after the frame
+        std::uint64_t firstFrame;
+        bool operator==(std::nullptr_t) const { return !action; }
+    };
     struct Element {
         Node* target;
-        std::vector<RefPtr<Action>> actions;  // null slots are removed after the frame
+        std::vector<Slot> actions;
         bool paused;
         bool dead = false;
         bool holey = false;
@@ -50,6 +58,8 @@ private:
     std::unordered_map<const Node*, Element*> _byTarget;
     std::vector<Element*> _holey;
     int _updating = 0;
+    std::uint64_t _frame = 0;  // updates started so far
+    bool _hasDeadElements = false;
 };
 
 }  // namespace eng

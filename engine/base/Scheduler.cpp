@@ -24,7 +24,7 @@ struct Scheduler::Timer {
     bool waitingDelay;
     bool paused;
     bool dead = false;
-    bool fresh = true;  // scheduled during this frame's update: starts next frame
+    std::uint64_t firstFrame;  // the first update that counts time for it
 };
 
 Scheduler::Scheduler() = default;
@@ -51,13 +51,18 @@ void Scheduler::scheduleUpdate(const void* target, int priority, bool paused, Ca
 void Scheduler::unscheduleUpdate(const void* target) {
     auto it = _updateByTarget.find(target);
     if (it == _updateByTarget.end()) return;
-    it->second->dead = true;
+    UpdateEntry* e = it->second;
+    e->dead = true;
+    // Outside a frame no callback can be running, so its captures can go now.
+    if (!_updating) e->callback = nullptr;
     _updateByTarget.erase(it);
-    _garbage = true;
-    if (!_updating) collectGarbage();
+    ++_deadUpdates;
+    collectGarbage(false);
 }
 
-bool Scheduler::isUpdateScheduled(const void* target) const { return _updateByTarget.count(target) != 0; }
+bool Scheduler::isUpdateScheduled(const void* target) const {
+    return _updateByTarget.count(target) != 0;
+}
 
 void Scheduler::schedule(Callback callback, const void* target, float interval, unsigned repeat, float delay,
                          bool paused, const std::string& key) {
@@ -72,7 +77,7 @@ void Scheduler::schedule(Callback callback, const void* target, float interval, 
     t->repeat = repeat;
     t->waitingDelay = t->delay > 0;
     t->paused = paused || isTargetPaused(target);
-    t->fresh = _updating > 0;
+    t->firstFrame = _frame + 1;
     _timersByTarget[target].push_back(t.get());
     _timers.push_back(std::move(t));
 }
@@ -80,7 +85,8 @@ void Scheduler::schedule(Callback callback, const void* target, float interval, 
 void Scheduler::removeTimer(Timer* t) {
     if (t->dead) return;
     t->dead = true;
-    _garbage = true;
+    if (!_updating) t->callback = nullptr;
+    ++_deadTimers;
     auto it = _timersByTarget.find(t->target);
     if (it != _timersByTarget.end()) {
         auto& v = it->second;
@@ -98,7 +104,7 @@ void Scheduler::unschedule(const std::string& key, const void* target) {
             break;
         }
     }
-    if (!_updating) collectGarbage();
+    collectGarbage(false);
 }
 
 bool Scheduler::isScheduled(const std::string& key, const void* target) const {
@@ -111,11 +117,17 @@ void Scheduler::unscheduleAllForTarget(const void* target) {
     unscheduleUpdate(target);
     auto it = _timersByTarget.find(target);
     if (it != _timersByTarget.end()) {
-        std::vector<Timer*> doomed = it->second;
-        for (Timer* t : doomed) removeTimer(t);
+        std::vector<Timer*> doomed = std::move(it->second);
+        _timersByTarget.erase(it);
+        for (Timer* t : doomed) {
+            if (t->dead) continue;
+            t->dead = true;
+            if (!_updating) t->callback = nullptr;
+            ++_deadTimers;
+        }
     }
     _pausedTargets.erase(target);
-    if (!_updating) collectGarbage();
+    collectGarbage(false);
 }
 
 void Scheduler::unscheduleAll() {
@@ -124,6 +136,7 @@ void Scheduler::unscheduleAll() {
     for (auto& [t, _] : _updateByTarget) targets.push_back(t);
     for (const void* t : targets) unscheduleAllForTarget(t);
     _pausedTargets.clear();
+    collectGarbage(true);
 }
 
 void Scheduler::pauseTarget(const void* target) {
@@ -157,19 +170,18 @@ void Scheduler::fire(Timer& t, float dt) {
 void Scheduler::update(float realDt) {
     const float dt = realDt * _timeScale;
     ++_updating;
+    const std::uint64_t frame = ++_frame;
 
     for (size_t i = 0, n = _updates.size(); i < n; ++i) {
         UpdateEntry& e = *_updates[i];
         if (!e.dead && !e.paused) e.callback(dt);
     }
 
+    // Timers made during this loop land past `n` and are not reached; those made by the updates
+    // above are reached but do not count this frame.
     for (size_t i = 0, n = _timers.size(); i < n; ++i) {
         Timer& t = *_timers[i];
-        if (t.dead || t.paused) continue;
-        if (t.fresh) {
-            t.fresh = false;
-            continue;
-        }
+        if (t.dead || t.paused || t.firstFrame > frame) continue;
         t.elapsed += dt;
         if (!t.waitingDelay && t.interval <= 0) {
             float e = t.elapsed;
@@ -200,19 +212,25 @@ void Scheduler::update(float realDt) {
             _updates.insert(pos, std::move(e));
         }
         _pendingUpdates.clear();
-        collectGarbage();
+        collectGarbage(true);
     }
 }
 
-void Scheduler::collectGarbage() {
-    if (!_garbage || _updating) return;
-    _garbage = false;
-    _updates.erase(std::remove_if(_updates.begin(), _updates.end(), [](auto& e) { return e->dead; }),
-                   _updates.end());
-    _pendingUpdates.erase(
-        std::remove_if(_pendingUpdates.begin(), _pendingUpdates.end(), [](auto& e) { return e->dead; }),
-        _pendingUpdates.end());
-    _timers.erase(std::remove_if(_timers.begin(), _timers.end(), [](auto& t) { return t->dead; }), _timers.end());
+void Scheduler::collectGarbage(bool force) {
+    if (_updating) return;
+    if (_deadUpdates && (force || _deadUpdates * 2 > _updates.size() + _pendingUpdates.size())) {
+        _updates.erase(std::remove_if(_updates.begin(), _updates.end(), [](auto& e) { return e->dead; }),
+                       _updates.end());
+        _pendingUpdates.erase(
+            std::remove_if(_pendingUpdates.begin(), _pendingUpdates.end(), [](auto& e) { return e->dead; }),
+            _pendingUpdates.end());
+        _deadUpdates = 0;
+    }
+    if (_deadTimers && (force || _deadTimers * 2 > _timers.size())) {
+        _timers.erase(std::remove_if(_timers.begin(), _timers.end(), [](auto& t) { return t->dead; }),
+                      _timers.end());
+        _deadTimers = 0;
+    }
 }
 
 }  // namespace eng

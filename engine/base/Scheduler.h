@@ -1,6 +1,7 @@
 #pragma once
 
 #include <climits>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -17,11 +18,13 @@ namespace eng {
 // - A timer first fires `delay` seconds after it was scheduled when delay > 0, otherwise after one
 //   `interval`; then every `interval`. An interval of 0 fires every frame.
 // - `repeat` counts the fires after the first one: 0 fires once, kRepeatForever never stops.
-// - A frame longer than the interval fires the timer once per interval that has passed, each time
-//   with the interval as its argument; otherwise the argument is the time since the last fire.
+// - The argument of a fire is the interval (the delay for the first fire after a delay; the frame's
+//   dt for an interval of 0). Time left over past a fire is kept, so timers do not drift, and a
+//   frame longer than the interval fires the timer once per interval that has passed.
 // - Scheduling a key that the target already has replaces that timer (its time starts afresh).
-// - Timers and updates may be added or removed from inside any callback; additions start on the
-//   next frame, removals take effect at once.
+// - Timers and updates may be added or removed from inside any callback; whatever is added counts
+//   time from the next frame on, removals take effect at once.
+// - A negative time scale is taken as 0 (game time stands still).
 class Scheduler {
 public:
     using Callback = std::function<void(float)>;
@@ -34,7 +37,7 @@ public:
     Scheduler(const Scheduler&) = delete;
     Scheduler& operator=(const Scheduler&) = delete;
 
-    void setTimeScale(float scale) { _timeScale = scale; }
+    void setTimeScale(float scale) { _timeScale = scale > 0 ? scale : 0; }
     float getTimeScale() const { return _timeScale; }
 
     // Lower priority runs first; equal priorities run in order of scheduling. One update per target.
@@ -44,7 +47,8 @@ public:
 
     void schedule(Callback callback, const void* target, float interval, unsigned repeat, float delay,
                   bool paused, const std::string& key);
-    void schedule(Callback callback, const void* target, float interval, bool paused, const std::string& key) {
+    void schedule(Callback callback, const void* target, float interval, bool paused,
+                  const std::string& key) {
         schedule(std::move(callback), target, interval, kRepeatForever, 0, paused, key);
     }
     void scheduleOnce(Callback callback, const void* target, float delay, const std::string& key) {
@@ -72,10 +76,14 @@ private:
 
     void removeTimer(Timer* t);
     void fire(Timer& t, float dt);
-    void collectGarbage();
+    // Dead entries are only marked; they are compacted after a frame, or outside one once they
+    // outnumber the live ones, so that removing many targets stays linear.
+    void collectGarbage(bool force);
 
     float _timeScale = 1.0f;
     int _updating = 0;
+    std::uint64_t _frame = 0;  // updates started so far
+    size_t _deadUpdates = 0, _deadTimers = 0;
 
     std::vector<std::unique_ptr<UpdateEntry>> _updates;  // sorted by priority, then arrival
     std::vector<std::unique_ptr<UpdateEntry>> _pendingUpdates;
@@ -85,7 +93,6 @@ private:
     std::unordered_map<const void*, std::vector<Timer*>> _timersByTarget;
 
     std::unordered_set<const void*> _pausedTargets;
-    bool _garbage = false;
 };
 
 }  // namespace eng
