@@ -36,9 +36,13 @@ Node::~Node() {
     for (auto& c : _children) c->_parent = nullptr;
 }
 
-RefPtr<Node> Node::create() { return createWithInit<Node>(); }
+RefPtr<Node> Node::create() {
+    return createWithInit<Node>();
+}
 
-bool Node::init() { return true; }
+bool Node::init() {
+    return true;
+}
 
 // -- geometry
 
@@ -106,30 +110,24 @@ const AffineTransform& Node::getNodeToParentTransform() const {
         x += _anchorPointInPoints.x;
         y += _anchorPointInPoints.y;
     }
-    float a, b, c, d;
-    if (_rotation == 0) {
-        a = _scaleX;
-        b = 0;
-        c = 0;
-        d = _scaleY;
-    } else {
-        // Clockwise rotation with y up.
+    // Linear part = rotation * scale * skew: the skew shears the content in its own space, so a
+    // skewed node keeps its shape while it rotates. Skew: x' = x + tan(skewX) * y,
+    // y' = tan(skewY) * x + y. Rotation is clockwise with y up.
+    float cr = 1, sr = 0;
+    if (_rotation != 0) {
         float r = _rotation * kDegToRad;
-        float cr = std::cos(r), sr = std::sin(r);
-        a = cr * _scaleX;
-        b = -sr * _scaleX;
-        c = sr * _scaleY;
-        d = cr * _scaleY;
+        cr = std::cos(r);
+        sr = std::sin(r);
     }
+    float kx = 0, ky = 0;
     if (_skewX != 0 || _skewY != 0) {
-        float tx = std::tan(_skewX * kDegToRad), ty = std::tan(_skewY * kDegToRad);
-        // Skew after scale and rotation: x' = x + tanX*y, y' = tanY*x + y.
-        float na = a + tx * b, nb = ty * a + b, nc = c + tx * d, nd = ty * c + d;
-        a = na;
-        b = nb;
-        c = nc;
-        d = nd;
+        kx = std::tan(_skewX * kDegToRad);
+        ky = std::tan(_skewY * kDegToRad);
     }
+    const float a = cr * _scaleX + sr * _scaleY * ky;
+    const float b = -sr * _scaleX + cr * _scaleY * ky;
+    const float c = cr * _scaleX * kx + sr * _scaleY;
+    const float d = -sr * _scaleX * kx + cr * _scaleY;
     const Vec2& ap = _anchorPointInPoints;
     _transform = {a, b, c, d, x - (a * ap.x + c * ap.y), y - (b * ap.x + d * ap.y)};
     _transformDirty = false;
@@ -142,15 +140,22 @@ AffineTransform Node::getNodeToWorldTransform() const {
     return t;
 }
 
-Vec2 Node::convertTouchToNodeSpace(const Touch* touch) const { return convertToNodeSpace(touch->getLocation()); }
+Vec2 Node::convertTouchToNodeSpace(const Touch* touch) const {
+    return convertToNodeSpace(touch->getLocation());
+}
 
-Vec2 Node::convertTouchToNodeSpaceAR(const Touch* touch) const { return convertToNodeSpaceAR(touch->getLocation()); }
+Vec2 Node::convertTouchToNodeSpaceAR(const Touch* touch) const {
+    return convertToNodeSpaceAR(touch->getLocation());
+}
 
-Rect Node::getBoundingBox() const { return getNodeToParentTransform().apply(getContentRect()); }
+Rect Node::getBoundingBox() const {
+    return getNodeToParentTransform().apply(getContentRect());
+}
 
 // -- ordering and colour
 
 void Node::setLocalZOrder(int z) {
+    if (z == _localZOrder) return;
     if (_parent) {
         _parent->reorderChild(this, z);
     } else {
@@ -173,7 +178,8 @@ void Node::updateDisplayedOpacity(std::uint8_t parentOpacity) {
 
 void Node::setColor(const Color3B& color) {
     _realColor = color;
-    Color3B parentColor = _parent && _parent->isCascadeColorEnabled() ? _parent->getDisplayedColor() : Color3B::white();
+    Color3B parentColor =
+        _parent && _parent->isCascadeColorEnabled() ? _parent->getDisplayedColor() : Color3B::white();
     updateDisplayedColor(parentColor);
 }
 
@@ -199,7 +205,9 @@ void Node::setCascadeColorEnabled(bool enabled) {
     for (auto& c : _children) c->updateDisplayedColor(mine);
 }
 
-void Node::setShaderProgram(ShaderProgram* program) { _shaderProgram.reset(program); }
+void Node::setShaderProgram(ShaderProgram* program) {
+    _shaderProgram.reset(program);
+}
 
 // -- tree
 
@@ -207,7 +215,9 @@ void Node::addChild(Node* child, int localZOrder, int tag, const std::string& na
     ENG_ASSERT(child != nullptr, "child must not be null");
     ENG_ASSERT(child->_parent == nullptr, "child already has a parent");
     ENG_ASSERT(child != this && !child->isAncestorOf(this), "a node cannot hold its own ancestor");
-    if (!child || child->_parent || child == this) return;
+    if (!child || child->_parent || child == this || child->isAncestorOf(this)) return;
+    // The child may remove itself from inside its onEnter.
+    RefPtr<Node> keep(child);
     child->_localZOrder = localZOrder;
     child->_tag = tag;
     if (child->_name != name) child->setName(name);
@@ -220,15 +230,16 @@ void Node::addChild(Node* child, int localZOrder, int tag, const std::string& na
     child->updateDisplayedOpacity(_cascadeOpacity ? _displayedOpacity : std::uint8_t(255));
     child->updateDisplayedColor(_cascadeColor ? _displayedColor : Color3B::white());
     onChildrenChanged();
-    if (_running) {
+    if (_running && !child->_running) {
         child->onEnter();
-        child->onEnterTransitionDidFinish();
+        if (child->_parent == this && child->_running) child->onEnterTransitionDidFinish();
     }
 }
 
 void Node::detachChild(size_t index, bool cleanup) {
     RefPtr<Node> child = _children[index];
-    if (_running) {
+    // The child's own state decides: it may be removed while this node is entering or leaving.
+    if (child->_running) {
         child->onExitTransitionDidStart();
         child->onExit();
     }
@@ -259,7 +270,7 @@ void Node::removeAllChildrenWithCleanup(bool cleanup) {
     std::vector<RefPtr<Node>> children;
     children.swap(_children);
     for (auto& c : children) {
-        if (_running) {
+        if (c->_running) {
             c->onExitTransitionDidStart();
             c->onExit();
         }
@@ -317,7 +328,8 @@ bool Node::isAncestorOf(const Node* node) const {
 }
 
 void Node::reparent(Node* newParent, int localZOrder) {
-    if (!newParent || newParent == _parent) return;
+    ENG_ASSERT(newParent != this && !isAncestorOf(newParent), "a node cannot move under itself");
+    if (!newParent || newParent == _parent || newParent == this || isAncestorOf(newParent)) return;
     RefPtr<Node> keep(this);
     Vec2 world = _parent ? _parent->convertToWorldSpace(_position) : _position;
     if (_parent) {
@@ -342,7 +354,7 @@ void Node::onEnter() {
     // Copy: an entering child may add or remove its siblings.
     std::vector<RefPtr<Node>> children = getChildren();
     for (auto& c : children)
-        if (c->_parent == this) c->onEnter();
+        if (c->_parent == this && !c->_running) c->onEnter();
     if (_onEnterCallback) _onEnterCallback();
 }
 
@@ -364,7 +376,7 @@ void Node::onExit() {
     refreshPausedState();
     std::vector<RefPtr<Node>> children = getChildren();
     for (auto& c : children)
-        if (c->_parent == this) c->onExit();
+        if (c->_parent == this && c->_running) c->onExit();
 }
 
 void Node::cleanup() {
@@ -384,29 +396,51 @@ Action* Node::runAction(Action* action) {
     return action;
 }
 
-void Node::stopAction(Action* action) { _actionManager->removeAction(action); }
-void Node::stopActionByTag(int tag) { _actionManager->removeActionByTag(tag, this); }
-void Node::stopAllActionsByTag(int tag) { _actionManager->removeAllActionsByTag(tag, this); }
-void Node::stopAllActions() { _actionManager->removeAllActionsFromTarget(this); }
-Action* Node::getActionByTag(int tag) const { return _actionManager->getActionByTag(tag, this); }
-size_t Node::getNumberOfRunningActions() const { return _actionManager->getNumberOfRunningActionsInTarget(this); }
+void Node::stopAction(Action* action) {
+    _actionManager->removeAction(action);
+}
+void Node::stopActionByTag(int tag) {
+    _actionManager->removeActionByTag(tag, this);
+}
+void Node::stopAllActionsByTag(int tag) {
+    _actionManager->removeAllActionsByTag(tag, this);
+}
+void Node::stopAllActions() {
+    _actionManager->removeAllActionsFromTarget(this);
+}
+Action* Node::getActionByTag(int tag) const {
+    return _actionManager->getActionByTag(tag, this);
+}
+size_t Node::getNumberOfRunningActions() const {
+    return _actionManager->getNumberOfRunningActionsInTarget(this);
+}
 
 // -- time
 
 void Node::scheduleUpdateWithPriority(int priority) {
-    _scheduler->scheduleUpdate(this, priority, !_running || isFrozenInTree(), [this](float dt) { update(dt); });
+    _scheduler->scheduleUpdate(this, priority, !_running || isFrozenInTree(),
+                               [this](float dt) { update(dt); });
 }
 
-void Node::unscheduleUpdate() { _scheduler->unscheduleUpdate(this); }
+void Node::unscheduleUpdate() {
+    _scheduler->unscheduleUpdate(this);
+}
 
 void Node::schedule(Scheduler::Callback callback, float interval, unsigned repeat, float delay,
                     const std::string& key) {
-    _scheduler->schedule(std::move(callback), this, interval, repeat, delay, !_running || isFrozenInTree(), key);
+    _scheduler->schedule(std::move(callback), this, interval, repeat, delay, !_running || isFrozenInTree(),
+                         key);
 }
 
-void Node::unschedule(const std::string& key) { _scheduler->unschedule(key, this); }
-bool Node::isScheduled(const std::string& key) const { return _scheduler->isScheduled(key, this); }
-void Node::unscheduleAllCallbacks() { _scheduler->unscheduleAllForTarget(this); }
+void Node::unschedule(const std::string& key) {
+    _scheduler->unschedule(key, this);
+}
+bool Node::isScheduled(const std::string& key) const {
+    return _scheduler->isScheduled(key, this);
+}
+void Node::unscheduleAllCallbacks() {
+    _scheduler->unscheduleAllForTarget(this);
+}
 
 // -- freezing
 
@@ -441,7 +475,11 @@ void Node::refreshPausedState() {
 // -- drawing
 
 void Node::visit(Renderer& renderer, const AffineTransform& parentWorld, bool parentDirty) {
-    if (!_visible) return;
+    if (!_visible) {
+        // Skipped now, so the moved parent must still be taken into account when shown again.
+        if (parentDirty) _worldDirty = true;
+        return;
+    }
     bool dirty = parentDirty || _worldDirty;
     if (dirty) {
         _worldTransform = parentWorld * getNodeToParentTransform();
@@ -449,7 +487,8 @@ void Node::visit(Renderer& renderer, const AffineTransform& parentWorld, bool pa
     }
     sortAllChildren();
     size_t i = 0, n = _children.size();
-    for (; i < n && _children[i]->_localZOrder < 0; ++i) _children[i]->visit(renderer, _worldTransform, dirty);
+    for (; i < n && _children[i]->_localZOrder < 0; ++i)
+        _children[i]->visit(renderer, _worldTransform, dirty);
     draw(renderer, _worldTransform);
     for (; i < n; ++i) _children[i]->visit(renderer, _worldTransform, dirty);
 }

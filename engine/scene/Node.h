@@ -26,11 +26,15 @@ class Touch;
 // Order: children are kept sorted by local z order, then by the order they were added (or last
 // reordered). Children with negative z are drawn before their parent, the rest after it.
 // Running: a node runs while it is in the running scene. Actions, timers and listeners of a node
-// that is not running wait, and start when it enters.
+// that is not running wait, and start when it enters. Entering marks the node running before its
+// children enter and calls its enter callback after them; leaving calls the exit callback first,
+// then the children leave. A node may add or remove itself or its siblings from inside any of
+// these; a removed node always leaves, whatever its parent is doing.
 // Frozen: a frozen node and its whole subtree get no updates, actions, timers or input, but are
 // still drawn.
 // Coordinates: y points up; rotation is in degrees, clockwise; the anchor point is a fraction of
-// the content size and is the centre of rotation and scale.
+// the content size and is the centre of rotation and scale. Skew shears the content in its own
+// space, before scale and rotation. Setting the same local z again keeps the child's place.
 class Node : public Ref {
 public:
     // Construct through create() (or createWithInit for subclasses), never on the stack.
@@ -145,7 +149,8 @@ public:
     Node* getParent() const { return _parent; }
     virtual void reorderChild(Node* child, int localZOrder);
     void sortAllChildren() const;
-    // Moves this node under another parent keeping its position in the world.
+    // Moves this node under another parent keeping its position in the world (the position point;
+    // rotation and scale stay local). Actions and timers go on.
     void reparent(Node* newParent, int localZOrder);
     void reparent(Node* newParent) { reparent(newParent, _localZOrder); }
     bool isAncestorOf(const Node* node) const;
@@ -178,7 +183,8 @@ public:
     void scheduleUpdateWithPriority(int priority);
     void unscheduleUpdate();
     virtual void update(float dt) { (void)dt; }
-    void schedule(Scheduler::Callback callback, float interval, unsigned repeat, float delay, const std::string& key);
+    void schedule(Scheduler::Callback callback, float interval, unsigned repeat, float delay,
+                  const std::string& key);
     void schedule(Scheduler::Callback callback, float interval, const std::string& key) {
         schedule(std::move(callback), interval, Scheduler::kRepeatForever, 0, key);
     }
@@ -203,8 +209,12 @@ public:
     Vec2 convertToNodeSpace(const Vec2& world) const { return getWorldToNodeTransform().apply(world); }
     Vec2 convertToWorldSpace(const Vec2& local) const { return getNodeToWorldTransform().apply(local); }
     // Relative to the anchor point instead of the bottom-left corner.
-    Vec2 convertToNodeSpaceAR(const Vec2& world) const { return convertToNodeSpace(world) - _anchorPointInPoints; }
-    Vec2 convertToWorldSpaceAR(const Vec2& local) const { return convertToWorldSpace(local + _anchorPointInPoints); }
+    Vec2 convertToNodeSpaceAR(const Vec2& world) const {
+        return convertToNodeSpace(world) - _anchorPointInPoints;
+    }
+    Vec2 convertToWorldSpaceAR(const Vec2& local) const {
+        return convertToWorldSpace(local + _anchorPointInPoints);
+    }
     Vec2 convertTouchToNodeSpace(const Touch* touch) const;
     Vec2 convertTouchToNodeSpaceAR(const Touch* touch) const;
     // In the parent's space.
