@@ -2,12 +2,39 @@
 
 #include <algorithm>
 
-#include "engine/base/Director.h"
 #include "engine/base/Log.h"
 #include "engine/scene/Node.h"
-#include "engine/scene/Scene.h"
 
 namespace eng {
+
+namespace {
+
+// Whether `a` is drawn after `b`, i.e. lies in front of it, by tree order alone. Walks up to the
+// common ancestor, so no tree-wide index has to be kept up to date.
+bool drawnAfter(const Node* a, const Node* b) {
+    if (a == b) return false;
+    auto depth = [](const Node* n) {
+        int d = 0;
+        for (; n->getParent(); n = n->getParent()) ++d;
+        return d;
+    };
+    int da = depth(a), db = depth(b);
+    const Node* ca = nullptr;  // the ancestors of a and b just below their common ancestor
+    const Node* cb = nullptr;
+    for (; da > db; --da) a = (ca = a)->getParent();
+    for (; db > da; --db) b = (cb = b)->getParent();
+    while (a != b) {
+        a = (ca = a)->getParent();
+        b = (cb = b)->getParent();
+    }
+    // A parent draws after its children below z 0 and before the others.
+    if (!ca) return cb->getLocalZOrder() < 0;
+    if (!cb) return ca->getLocalZOrder() >= 0;
+    if (ca->getLocalZOrder() != cb->getLocalZOrder()) return ca->getLocalZOrder() > cb->getLocalZOrder();
+    return ca->getOrderOfArrival() > cb->getOrderOfArrival();
+}
+
+}  // namespace
 
 EventDispatcher::EventDispatcher() = default;
 EventDispatcher::~EventDispatcher() = default;
@@ -15,15 +42,26 @@ EventDispatcher::~EventDispatcher() = default;
 void EventDispatcher::addListener(EventListener* l) {
     l->_registered = true;
     if (_dispatching) {
-        _pending.emplace_back(l);
-    } else {
+        l->_fresh = true;
+        ++_freshCount;
+    }
+    if (!l->_listed) {
+        l->_listed = true;
         _listeners.emplace_back(l);
     }
 }
 
+void EventDispatcher::unregister(EventListener* l) {
+    if (!l->_registered) return;
+    l->_registered = false;
+    if (l->getKind() == EventListener::Kind::TouchOneByOne)
+        static_cast<EventListenerTouchOneByOne*>(l)->_claimed.clear();
+    _hasDead = true;
+}
+
 void EventDispatcher::addEventListenerWithSceneGraphPriority(EventListener* listener, Node* node) {
     ENG_ASSERT(listener && node, "listener and node must not be null");
-    ENG_ASSERT(!listener->_registered, "listener is already registered");
+    ENG_ASSERT(!listener || !listener->_registered, "listener is already registered");
     if (!listener || !node || listener->_registered) return;
     listener->_node = node;
     listener->_fixedPriority = 0;
@@ -33,7 +71,7 @@ void EventDispatcher::addEventListenerWithSceneGraphPriority(EventListener* list
 void EventDispatcher::addEventListenerWithFixedPriority(EventListener* listener, int priority) {
     ENG_ASSERT(listener, "listener must not be null");
     ENG_ASSERT(priority != 0, "fixed priority 0 is reserved for scene-graph listeners");
-    ENG_ASSERT(!listener->_registered, "listener is already registered");
+    ENG_ASSERT(!listener || !listener->_registered, "listener is already registered");
     if (!listener || priority == 0 || listener->_registered) return;
     listener->_node = nullptr;
     listener->_fixedPriority = priority;
@@ -49,107 +87,64 @@ EventListenerCustom* EventDispatcher::addCustomEventListener(const std::string& 
 
 void EventDispatcher::removeEventListener(EventListener* listener) {
     if (!listener || !listener->_registered) return;
-    listener->_registered = false;
-    _hasDead = true;
+    unregister(listener);
     if (!_dispatching) finishDispatch();
 }
 
 void EventDispatcher::removeEventListenersForTarget(Node* node, bool recursive) {
     if (!node) return;
-    for (auto* list : {&_listeners, &_pending})
-        for (auto& l : *list)
-            if (l->_registered && l->_node == node) {
-                l->_registered = false;
-                _hasDead = true;
-            }
+    for (auto& l : _listeners)
+        if (l->_registered && l->_node == node) unregister(l.get());
     if (recursive)
         for (auto& c : node->getChildren()) removeEventListenersForTarget(c.get(), true);
     if (!_dispatching) finishDispatch();
 }
 
 void EventDispatcher::removeCustomEventListeners(const std::string& name) {
-    for (auto* list : {&_listeners, &_pending})
-        for (auto& l : *list)
-            if (l->_registered && l->getKind() == EventListener::Kind::Custom &&
-                static_cast<EventListenerCustom*>(l.get())->getEventName() == name) {
-                l->_registered = false;
-                _hasDead = true;
-            }
+    for (auto& l : _listeners)
+        if (l->_registered && l->getKind() == EventListener::Kind::Custom &&
+            static_cast<EventListenerCustom*>(l.get())->getEventName() == name)
+            unregister(l.get());
     if (!_dispatching) finishDispatch();
 }
 
 void EventDispatcher::removeAllEventListeners() {
-    for (auto* list : {&_listeners, &_pending})
-        for (auto& l : *list) l->_registered = false;
-    _hasDead = true;
+    for (auto& l : _listeners) unregister(l.get());
     if (!_dispatching) finishDispatch();
 }
 
 size_t EventDispatcher::getListenerCount() const {
-    size_t n = 0;
-    for (auto* list : {&_listeners, &_pending})
-        for (auto& l : *list) n += l->_registered ? 1 : 0;
-    return n;
+    return static_cast<size_t>(
+        std::count_if(_listeners.begin(), _listeners.end(), [](auto& l) { return l->_registered; }));
 }
 
 bool EventDispatcher::isActive(const EventListener* l) const {
-    if (!l->_registered || !l->_enabled) return false;
+    if (!l->_registered || l->_fresh || !l->_enabled) return false;
     if (!l->_node) return true;
     return l->_node->isRunning() && !l->_node->isFrozenInTree();
 }
 
-void EventDispatcher::refreshNodeOrder() {
-    const Node* root = Director::getInstance()->getRunningScene();
-    if (root == _orderRoot && Node::treeGeneration() == _orderGeneration) return;
-    _orderRoot = root;
-    _orderGeneration = Node::treeGeneration();
-    _nodeOrder.clear();
-    if (!root) return;
-    std::uint32_t counter = 0;
-    // Drawing order: children below zero, the node, the rest.
-    auto walk = [&](auto&& self, const Node* n) -> void {
-        const auto& children = n->getChildren();
-        size_t i = 0;
-        for (; i < children.size() && children[i]->getLocalZOrder() < 0; ++i) self(self, children[i].get());
-        _nodeOrder[n] = ++counter;
-        for (; i < children.size(); ++i) self(self, children[i].get());
-    };
-    walk(walk, root);
-}
-
-std::vector<EventListener*> EventDispatcher::ordered(EventListener::Kind kind, const std::string* customName) {
+std::vector<EventListener*> EventDispatcher::ordered(EventListener::Kind kind,
+                                                     const std::string* customName) const {
     struct Entry {
         EventListener* l;
         int band;  // 0: negative fixed, 1: scene graph, 2: positive fixed
         float globalZ;
-        std::int64_t key;
     };
     std::vector<Entry> entries;
-    bool needOrder = false;
     for (auto& l : _listeners) {
         if (l->getKind() != kind || !isActive(l.get())) continue;
         if (customName && static_cast<EventListenerCustom*>(l.get())->getEventName() != *customName) continue;
-        if (l->_node) {
-            needOrder = true;
-            entries.push_back({l.get(), 1, 0, 0});
-        } else {
-            entries.push_back({l.get(), l->_fixedPriority < 0 ? 0 : 2, 0, l->_fixedPriority});
-        }
-    }
-    if (needOrder) {
-        refreshNodeOrder();
-        for (auto& e : entries) {
-            if (e.band != 1) continue;
-            auto it = _nodeOrder.find(e.l->_node);
-            e.globalZ = e.l->_node->getGlobalZOrder();
-            // Front-most first: sort ascending on the negated draw index.
-            e.key = it == _nodeOrder.end() ? 0 : -static_cast<std::int64_t>(it->second);
-        }
+        if (l->_node)
+            entries.push_back({l.get(), 1, l->_node->getGlobalZOrder()});
+        else
+            entries.push_back({l.get(), l->_fixedPriority < 0 ? 0 : 2, 0});
     }
     std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
         if (a.band != b.band) return a.band < b.band;
-        if (a.band == 1 && a.globalZ != b.globalZ) return a.globalZ > b.globalZ;
-        return a.key < b.key;
+        if (a.band != 1) return a.l->_fixedPriority < b.l->_fixedPriority;
+        if (a.globalZ != b.globalZ) return a.globalZ > b.globalZ;
+        return drawnAfter(a.l->_node, b.l->_node);
     });
     std::vector<EventListener*> out;
     out.reserve(entries.size());
@@ -160,8 +155,6 @@ std::vector<EventListener*> EventDispatcher::ordered(EventListener::Kind kind, c
 void EventDispatcher::dispatchEvent(Event* event) {
     if (!_enabled || !event) return;
     ++_dispatching;
-    // Listeners stay alive for the whole dispatch even if a callback removes them.
-    std::vector<RefPtr<EventListener>> keep(_listeners.begin(), _listeners.end());
     switch (event->getType()) {
         case Event::Type::Touch:
             dispatchTouch(static_cast<EventTouch*>(event));
@@ -296,17 +289,16 @@ void EventDispatcher::dispatchTouch(EventTouch* event) {
 }
 
 void EventDispatcher::finishDispatch() {
-    if (!_pending.empty()) {
-        for (auto& l : _pending) _listeners.push_back(std::move(l));
-        _pending.clear();
+    if (_freshCount) {
+        _freshCount = 0;
+        for (auto& l : _listeners) l->_fresh = false;
     }
     if (_hasDead) {
         _hasDead = false;
         auto dead = [](const RefPtr<EventListener>& l) {
             if (l->_registered) return false;
+            l->_listed = false;
             l->_node = nullptr;
-            if (l->getKind() == EventListener::Kind::TouchOneByOne)
-                static_cast<EventListenerTouchOneByOne*>(l.get())->_claimed.clear();
             return true;
         };
         _listeners.erase(std::remove_if(_listeners.begin(), _listeners.end(), dead), _listeners.end());

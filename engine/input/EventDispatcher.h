@@ -1,8 +1,6 @@
 #pragma once
 
-#include <cstdint>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "engine/input/EventListener.h"
@@ -13,10 +11,14 @@ namespace eng {
 //
 // Order: fixed-priority listeners with a negative priority first (lowest first), then listeners
 // attached to nodes, front-most first (the reverse of drawing order: higher global z, then later
-// in the tree), then fixed priorities above zero.
+// in the tree), then fixed priorities above zero. Listeners that tie (same node, same priority)
+// hear in the order they were added.
 // A listener attached to a node hears nothing while the node is not running or is frozen (the node
-// or an ancestor). Listeners added during a dispatch start with the next event; removed ones stop
-// at once. Removing a node with cleanup removes its listeners.
+// or an ancestor); its visibility does not matter. Listeners added during a dispatch (also one
+// removed and added again) start with the next event; removed ones stop at once. Removing a node
+// with cleanup, or destroying it, removes its listeners.
+// Touches: see EventListenerTouchOneByOne. All-at-once listeners get the touches that no
+// swallowing one-by-one listener claimed.
 class EventDispatcher {
 public:
     EventDispatcher();
@@ -25,7 +27,8 @@ public:
     void addEventListenerWithSceneGraphPriority(EventListener* listener, Node* node);
     // Priority must not be 0 (that is the scene graph's place).
     void addEventListenerWithFixedPriority(EventListener* listener, int priority);
-    EventListenerCustom* addCustomEventListener(const std::string& name, std::function<void(EventCustom*)> callback);
+    EventListenerCustom* addCustomEventListener(const std::string& name,
+                                                std::function<void(EventCustom*)> callback);
     void removeEventListener(EventListener* listener);
     void removeEventListenersForTarget(Node* node, bool recursive);
     void removeCustomEventListeners(const std::string& name);
@@ -42,22 +45,22 @@ public:
 
 private:
     void addListener(EventListener* listener);
+    void unregister(EventListener* listener);
     bool isActive(const EventListener* l) const;
     // Listeners of a kind in delivery order.
-    std::vector<EventListener*> ordered(EventListener::Kind kind, const std::string* customName = nullptr);
-    void refreshNodeOrder();
+    std::vector<EventListener*> ordered(EventListener::Kind kind,
+                                        const std::string* customName = nullptr) const;
     void dispatchTouch(EventTouch* event);
+    // Outside a dispatch: drops removed listeners and lets fresh ones hear.
     void finishDispatch();
 
     bool _enabled = true;
     int _dispatching = 0;
+    // Removed listeners stay here, unregistered, until no dispatch runs, so a running dispatch
+    // never loses the object it is calling.
     std::vector<RefPtr<EventListener>> _listeners;
-    std::vector<RefPtr<EventListener>> _pending;
     bool _hasDead = false;
-
-    std::unordered_map<const Node*, std::uint32_t> _nodeOrder;  // larger: drawn later (front)
-    std::uint64_t _orderGeneration = 0;
-    const Node* _orderRoot = nullptr;
+    size_t _freshCount = 0;
 };
 
 }  // namespace eng

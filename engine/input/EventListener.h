@@ -32,6 +32,8 @@ private:
     Kind _kind;
     bool _enabled = true;
     bool _registered = false;
+    bool _listed = false;  // in the dispatcher's list (a removed one stays until the dispatch ends)
+    bool _fresh = false;   // added during the running dispatch: hears from the next event on
     Node* _node = nullptr;
     int _fixedPriority = 0;
 };

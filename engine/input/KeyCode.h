@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 namespace eng {
 
@@ -81,5 +82,11 @@ enum class KeyCode : std::uint16_t {
     Z,
     Count
 };
+
+// The key a data file names: "ESCAPE" and "BACK" (the same key, the phone's back button),
+// "BACKSPACE", "TAB", "RETURN", "ENTER", "SPACE", "TILDE", "GRAVE", "SHIFT", "CTRL", "ALT" (the
+// left-hand keys) and their "LEFT_"/"RIGHT_" forms, "LEFT_ARROW", "RIGHT_ARROW", "UP_ARROW",
+// "DOWN_ARROW", "F1".."F12", "0".."9", "A".."Z". Case matters; anything else is KeyCode::None.
+KeyCode keyCodeFromName(std::string_view name);
 
 }  // namespace eng
