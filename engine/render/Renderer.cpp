@@ -1,6 +1,7 @@
 #include "engine/render/Renderer.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "engine/base/Log.h"
 
@@ -8,7 +9,9 @@ namespace eng {
 
 namespace {
 constexpr std::uint32_t kMaxBatchVertices = 65536;
-}
+// The longest piece of a triangle list that fits one batch: whole triangles only.
+constexpr std::uint32_t kMaxTriangleVertices = kMaxBatchVertices - kMaxBatchVertices % 3;
+}  // namespace
 
 Renderer::Renderer(RenderDevice* device) : _device(device) {}
 
@@ -21,76 +24,99 @@ void Renderer::beginFrame(const Size& designSize, const Rect& viewport, const Co
     _triangleVertices.clear();
     _triangles.clear();
     _customs.clear();
+    // Groups keep their command storage from frame to frame; only the first one is live now.
     if (_groups.empty()) _groups.emplace_back();
-    // Keep the groups' storage from frame to frame; only the first one is live at the start.
-    for (auto& g : _groups) g.commands.clear();
-    _groups.resize(1);
     _groups[0].kind = GroupKind::Plain;
+    _groups[0].commands.clear();
+    _groupCount = 1;
     _openGroups.assign(1, 0);
     _stats = {};
     if (_device) _device->beginFrame(designSize, viewport, clearColor);
 }
 
+void Renderer::addCommand(Kind kind, float globalZ, std::uint32_t index) {
+    auto& cmds = _groups[_openGroups.back()].commands;
+    cmds.push_back({kind, globalZ, index, static_cast<std::uint32_t>(cmds.size())});
+}
+
 void Renderer::submit(const QuadCommand& quad) {
-    _groups[_openGroups.back()].commands.push_back(
-        {Kind::Quad, quad.globalZ, static_cast<std::uint32_t>(_quads.size())});
+    ENG_ASSERT(_inFrame, "submit outside a frame");
+    if (!_inFrame) return;
+    addCommand(Kind::Quad, quad.globalZ, static_cast<std::uint32_t>(_quads.size()));
     _quads.push_back(quad);
 }
 
-void Renderer::submitTriangles(const DrawState& state, float globalZ, const Vertex* vertices, std::uint32_t count) {
-    if (count < 3) return;
+void Renderer::submitTriangles(const DrawState& state, float globalZ, const Vertex* vertices,
+                               std::uint32_t count) {
+    ENG_ASSERT(_inFrame, "submitTriangles outside a frame");
+    if (!_inFrame || !vertices || count < 3) return;
     count -= count % 3;
-    _groups[_openGroups.back()].commands.push_back(
-        {Kind::Triangles, globalZ, static_cast<std::uint32_t>(_triangles.size())});
+    addCommand(Kind::Triangles, globalZ, static_cast<std::uint32_t>(_triangles.size()));
     _triangles.push_back({state, static_cast<std::uint32_t>(_triangleVertices.size()), count});
     _triangleVertices.insert(_triangleVertices.end(), vertices, vertices + count);
 }
 
 void Renderer::submitCustom(float globalZ, std::function<void(RenderDevice&)> fn) {
-    _groups[_openGroups.back()].commands.push_back(
-        {Kind::Custom, globalZ, static_cast<std::uint32_t>(_customs.size())});
+    ENG_ASSERT(_inFrame, "submitCustom outside a frame");
+    if (!_inFrame || !fn) return;
+    addCommand(Kind::Custom, globalZ, static_cast<std::uint32_t>(_customs.size()));
     _customs.push_back(std::move(fn));
 }
 
-void Renderer::openGroup(Group g, float globalZ) {
-    auto index = static_cast<std::uint32_t>(_groups.size());
-    _groups[_openGroups.back()].commands.push_back({Kind::Group, globalZ, index});
-    _groups.push_back(std::move(g));
+Renderer::Group& Renderer::openGroup(GroupKind kind, float globalZ) {
+    std::uint32_t index = _groupCount++;
+    addCommand(Kind::Group, globalZ, index);
+    if (index == _groups.size()) _groups.emplace_back();
+    Group& g = _groups[index];
+    g.kind = kind;
+    g.scissor = {};
+    g.target = nullptr;
+    g.clear = false;
+    g.clearColor = {};
+    g.commands.clear();
     _openGroups.push_back(index);
+    return g;
 }
 
 void Renderer::closeGroup(GroupKind expected) {
-    if (_openGroups.size() <= 1 || _groups[_openGroups.back()].kind != expected) {
-        log("Renderer: unbalanced %s pop ignored", expected == GroupKind::Scissor ? "scissor" : "render target");
+    if (!_inFrame || _openGroups.size() <= 1 || _groups[_openGroups.back()].kind != expected) {
+        log("Renderer: unbalanced %s pop ignored",
+            expected == GroupKind::Scissor ? "scissor" : "render target");
         return;
     }
     _openGroups.pop_back();
 }
 
 void Renderer::pushScissor(const Rect& worldRect, float globalZ) {
-    Group g;
-    g.kind = GroupKind::Scissor;
-    g.scissor = worldRect;
-    openGroup(std::move(g), globalZ);
+    ENG_ASSERT(_inFrame, "pushScissor outside a frame");
+    if (!_inFrame) return;
+    openGroup(GroupKind::Scissor, globalZ).scissor = worldRect;
 }
 
-void Renderer::popScissor() { closeGroup(GroupKind::Scissor); }
+void Renderer::popScissor() {
+    closeGroup(GroupKind::Scissor);
+}
 
 void Renderer::beginRenderTarget(Texture2D* target, bool clear, const Color4F& clearColor, float globalZ) {
-    Group g;
-    g.kind = GroupKind::Target;
+    ENG_ASSERT(_inFrame, "beginRenderTarget outside a frame");
+    if (!_inFrame) return;
+    Group& g = openGroup(GroupKind::Target, globalZ);
     g.target = target;
     g.clear = clear;
     g.clearColor = clearColor;
-    openGroup(std::move(g), globalZ);
 }
 
-void Renderer::endRenderTarget() { closeGroup(GroupKind::Target); }
+void Renderer::endRenderTarget() {
+    closeGroup(GroupKind::Target);
+}
 
 const FrameStats& Renderer::endFrame() {
     ENG_ASSERT(_inFrame, "endFrame outside a frame");
-    if (_openGroups.size() > 1) log("Renderer: %zu clip or target groups left open at the end of the frame", _openGroups.size() - 1);
+    if (!_inFrame) return _stats;
+    if (_openGroups.size() > 1)
+        log("Renderer: %zu clip or target groups left open at the end of the frame", _openGroups.size() - 1);
     _scissorStack.clear();
+    _scissorFloor = 0;
     _targetStack.clear();
     _batchVertices.clear();
     _batchIndices.clear();
@@ -102,13 +128,19 @@ const FrameStats& Renderer::endFrame() {
 }
 
 void Renderer::execute(std::uint32_t groupIndex) {
-    Group& g = _groups[groupIndex];
-    std::vector<Command>& cmds = g.commands;
+    std::vector<Command>& cmds = _groups[groupIndex].commands;
     bool needsSort = std::any_of(cmds.begin(), cmds.end(), [](const Command& c) { return c.globalZ != 0; });
+    // std::sort on (z, submission order) is stable in effect and, unlike stable_sort, needs no
+    // buffer.
     if (needsSort)
-        std::stable_sort(cmds.begin(), cmds.end(),
-                         [](const Command& a, const Command& b) { return a.globalZ < b.globalZ; });
+        std::sort(cmds.begin(), cmds.end(), [](const Command& a, const Command& b) {
+            return a.globalZ != b.globalZ ? a.globalZ < b.globalZ : a.seq < b.seq;
+        });
     _stats.commands += static_cast<std::uint32_t>(cmds.size());
+
+    auto currentScissor = [this]() -> const Rect* {
+        return _scissorStack.size() > _scissorFloor ? &_scissorStack.back() : nullptr;
+    };
 
     for (const Command& c : cmds) {
         switch (c.kind) {
@@ -120,7 +152,12 @@ void Renderer::execute(std::uint32_t groupIndex) {
             }
             case Kind::Triangles: {
                 const TriangleRun& t = _triangles[c.index];
-                appendToBatch(t.state, _triangleVertices.data() + t.first, t.count, false);
+                const Vertex* v = _triangleVertices.data() + t.first;
+                for (std::uint32_t done = 0; done < t.count;) {
+                    std::uint32_t n = std::min(t.count - done, kMaxTriangleVertices);
+                    appendToBatch(t.state, v + done, n, false);
+                    done += n;
+                }
                 break;
             }
             case Kind::Custom:
@@ -129,32 +166,31 @@ void Renderer::execute(std::uint32_t groupIndex) {
                 break;
             case Kind::Group: {
                 flushBatch();
-                Group& sub = _groups[c.index];
+                const Group& sub = _groups[c.index];
                 if (sub.kind == GroupKind::Scissor) {
-                    Rect r = _scissorStack.empty() ? sub.scissor : _scissorStack.back().intersection(sub.scissor);
-                    _scissorStack.push_back(r);
+                    const Rect* outer = currentScissor();
+                    _scissorStack.push_back(outer ? outer->intersection(sub.scissor) : sub.scissor);
                     if (_device) _device->setScissor(&_scissorStack.back());
                     execute(c.index);
                     flushBatch();
                     _scissorStack.pop_back();
-                    if (_device) _device->setScissor(_scissorStack.empty() ? nullptr : &_scissorStack.back());
+                    if (_device) _device->setScissor(currentScissor());
                 } else if (sub.kind == GroupKind::Target) {
                     // A target starts unclipped and comes back to whatever was bound before it.
                     _targetStack.push_back(sub.target);
+                    size_t outerFloor = std::exchange(_scissorFloor, _scissorStack.size());
                     if (_device) {
                         _device->setScissor(nullptr);
                         _device->bindRenderTarget(sub.target);
                         if (sub.clear) _device->clearTarget(sub.clearColor);
                     }
-                    std::vector<Rect> outerScissors;
-                    outerScissors.swap(_scissorStack);
                     execute(c.index);
                     flushBatch();
-                    _scissorStack.swap(outerScissors);
+                    _scissorFloor = outerFloor;
                     _targetStack.pop_back();
                     if (_device) {
                         _device->bindRenderTarget(_targetStack.empty() ? nullptr : _targetStack.back());
-                        _device->setScissor(_scissorStack.empty() ? nullptr : &_scissorStack.back());
+                        _device->setScissor(currentScissor());
                     }
                 } else {
                     execute(c.index);
@@ -166,18 +202,23 @@ void Renderer::execute(std::uint32_t groupIndex) {
 }
 
 void Renderer::appendToBatch(const DrawState& state, const Vertex* v, std::uint32_t count, bool quads) {
-    if (!_batchVertices.empty() && (!(state == _batchState) || _batchVertices.size() + count > kMaxBatchVertices))
+    if (!_batchVertices.empty() &&
+        (!(state == _batchState) || _batchVertices.size() + count > kMaxBatchVertices))
         flushBatch();
     _batchState = state;
     auto base = static_cast<std::uint16_t>(_batchVertices.size());
     _batchVertices.insert(_batchVertices.end(), v, v + count);
     if (quads) {
-        const std::uint16_t idx[6] = {base, static_cast<std::uint16_t>(base + 1), static_cast<std::uint16_t>(base + 2),
-                                      static_cast<std::uint16_t>(base + 2), static_cast<std::uint16_t>(base + 1),
+        const std::uint16_t idx[6] = {base,
+                                      static_cast<std::uint16_t>(base + 1),
+                                      static_cast<std::uint16_t>(base + 2),
+                                      static_cast<std::uint16_t>(base + 2),
+                                      static_cast<std::uint16_t>(base + 1),
                                       static_cast<std::uint16_t>(base + 3)};
         _batchIndices.insert(_batchIndices.end(), idx, idx + 6);
     } else {
-        for (std::uint32_t i = 0; i < count; ++i) _batchIndices.push_back(static_cast<std::uint16_t>(base + i));
+        for (std::uint32_t i = 0; i < count; ++i)
+            _batchIndices.push_back(static_cast<std::uint16_t>(base + i));
     }
 }
 
@@ -186,8 +227,9 @@ void Renderer::flushBatch() {
     ++_stats.drawCalls;
     _stats.vertices += static_cast<std::uint32_t>(_batchVertices.size());
     if (_device)
-        _device->drawTriangles(_batchState, _batchVertices.data(), static_cast<std::uint32_t>(_batchVertices.size()),
-                               _batchIndices.data(), static_cast<std::uint32_t>(_batchIndices.size()));
+        _device->drawTriangles(_batchState, _batchVertices.data(),
+                               static_cast<std::uint32_t>(_batchVertices.size()), _batchIndices.data(),
+                               static_cast<std::uint32_t>(_batchIndices.size()));
     _batchVertices.clear();
     _batchIndices.clear();
 }

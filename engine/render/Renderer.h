@@ -15,7 +15,12 @@ namespace eng {
 // targets open groups of their own, so that sorting never moves a command out of its clip or
 // target.
 // Batching: consecutive triangles with the same texture, program and blend function go out in
-// one draw call (split only past 65,536 vertices).
+// one draw call (split only past 65,536 vertices, the reach of 16-bit indices; a longer triangle
+// list is cut on a triangle boundary). A null texture (plain colour) is a texture of its own.
+// Clipping: a clip rectangle is intersected with the one it is nested in; a render target starts
+// unclipped. An unbalanced pop is logged and ignored; groups left open close at the end of frame.
+// Submitting outside beginFrame/endFrame is a programming error.
+// Steady state allocates nothing: every buffer keeps its capacity from frame to frame.
 class Renderer {
 public:
     explicit Renderer(RenderDevice* device);
@@ -49,6 +54,7 @@ private:
         Kind kind;
         float globalZ;
         std::uint32_t index;  // into the storage of its kind
+        std::uint32_t seq;    // submission order within the group: keeps the z sort stable
     };
     enum class GroupKind : std::uint8_t { Plain, Scissor, Target };
     struct Group {
@@ -64,7 +70,8 @@ private:
         std::uint32_t first, count;
     };
 
-    void openGroup(Group g, float globalZ);
+    Group& openGroup(GroupKind kind, float globalZ);
+    void addCommand(Kind kind, float globalZ, std::uint32_t index);
     void closeGroup(GroupKind expected);
     void execute(std::uint32_t groupIndex);
     void appendToBatch(const DrawState& state, const Vertex* v, std::uint32_t count, bool quads);
@@ -78,7 +85,8 @@ private:
     std::vector<Vertex> _triangleVertices;
     std::vector<TriangleRun> _triangles;
     std::vector<std::function<void(RenderDevice&)>> _customs;
-    std::vector<Group> _groups;  // [0] is the frame itself
+    std::vector<Group> _groups;  // [0] is the frame itself; only the first _groupCount are live
+    std::uint32_t _groupCount = 0;
     std::vector<std::uint32_t> _openGroups;
 
     // Current batch being built during execution.
@@ -86,6 +94,7 @@ private:
     std::vector<Vertex> _batchVertices;
     std::vector<std::uint16_t> _batchIndices;
     std::vector<Rect> _scissorStack;
+    size_t _scissorFloor = 0;  // clips below this belong outside the render target being drawn
     std::vector<Texture2D*> _targetStack;
 };
 
