@@ -22,6 +22,20 @@ public:
     virtual void stopAll() = 0;
     virtual void pauseAll() = 0;
     virtual void resumeAll() = 0;
+    // The application is in the background: nothing sounds and no time passes, while every sound
+    // keeps its own paused or playing state, so that coming back does not wake the ones the game
+    // had paused. getState reports Paused for every sound while suspended. A device that cannot
+    // tell the two apart may keep this fallback, which pauses and resumes everything.
+    virtual void setSuspended(bool suspended) {
+        if (suspended == _suspended) return;
+        _suspended = suspended;
+        if (suspended) {
+            pauseAll();
+        } else {
+            resumeAll();
+        }
+    }
+    bool isSuspended() const { return _suspended; }
     virtual void setVolume(int id, float volume) = 0;
     virtual float getVolume(int id) const = 0;
     virtual State getState(int id) const = 0;
@@ -33,6 +47,9 @@ public:
     virtual void update(float dt) = 0;
     // False for the silent device.
     virtual bool isAudible() const = 0;
+
+protected:
+    bool _suspended = false;
 };
 
 }  // namespace eng

@@ -11,7 +11,9 @@ int NullAudioDevice::play(const std::string& file, bool loop, float volume) {
     return id;
 }
 
-void NullAudioDevice::stop(int id) { _sounds.erase(id); }
+void NullAudioDevice::stop(int id) {
+    _sounds.erase(id);
+}
 
 void NullAudioDevice::pause(int id) {
     if (auto it = _sounds.find(id); it != _sounds.end()) it->second.paused = true;
@@ -21,7 +23,9 @@ void NullAudioDevice::resume(int id) {
     if (auto it = _sounds.find(id); it != _sounds.end()) it->second.paused = false;
 }
 
-void NullAudioDevice::stopAll() { _sounds.clear(); }
+void NullAudioDevice::stopAll() {
+    _sounds.clear();
+}
 
 void NullAudioDevice::pauseAll() {
     for (auto& [_, s] : _sounds) s.paused = true;
@@ -43,16 +47,19 @@ float NullAudioDevice::getVolume(int id) const {
 AudioDevice::State NullAudioDevice::getState(int id) const {
     auto it = _sounds.find(id);
     if (it == _sounds.end()) return State::Stopped;
-    return it->second.paused ? State::Paused : State::Playing;
+    return it->second.paused || _suspended ? State::Paused : State::Playing;
 }
 
 void NullAudioDevice::setFinishCallback(int id, std::function<void(int, const std::string&)> callback) {
     if (auto it = _sounds.find(id); it != _sounds.end()) it->second.onFinish = std::move(callback);
 }
 
-size_t NullAudioDevice::playingCount() const { return _sounds.size(); }
+size_t NullAudioDevice::playingCount() const {
+    return _sounds.size();
+}
 
 void NullAudioDevice::update(float dt) {
+    if (_suspended) return;
     std::vector<std::pair<int, Sound>> finished;
     for (auto it = _sounds.begin(); it != _sounds.end();) {
         Sound& s = it->second;

@@ -8,7 +8,8 @@ namespace eng {
 
 // The silent device (headless runs, machines without sound). It keeps the same bookkeeping as a
 // real one: a sound plays for `soundDuration` seconds of frame time (by default it ends at the next
-// update), a looped sound plays until stopped, and finish callbacks fire on update.
+// update), a looped sound plays until stopped, and finish callbacks fire on update. Paused and
+// suspended sounds do not age. An empty file name plays nothing (kInvalidId).
 class NullAudioDevice : public AudioDevice {
 public:
     int play(const std::string& file, bool loop, float volume) override;
@@ -18,6 +19,7 @@ public:
     void stopAll() override;
     void pauseAll() override;
     void resumeAll() override;
+    void setSuspended(bool suspended) override { _suspended = suspended; }
     void setVolume(int id, float volume) override;
     float getVolume(int id) const override;
     State getState(int id) const override;

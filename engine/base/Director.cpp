@@ -64,7 +64,9 @@ void Director::setBackend(std::unique_ptr<Backend> backend) {
     _view->setFrameSize(_backend->getFrameSize());
 }
 
-void Director::setClock(std::unique_ptr<Clock> clock) { _clock = clock ? std::move(clock) : std::make_unique<SystemClock>(); }
+void Director::setClock(std::unique_ptr<Clock> clock) {
+    _clock = clock ? std::move(clock) : std::make_unique<SystemClock>();
+}
 
 // -- scenes
 
@@ -86,41 +88,40 @@ void Director::replaceScene(Scene* scene) {
         pushScene(scene);
         return;
     }
-    _sendCleanupToScene = true;
     _sceneStack.back() = scene;
     _nextScene = scene;
+    _sceneChange = true;
 }
 
 void Director::pushScene(Scene* scene) {
     ENG_ASSERT(scene != nullptr, "scene must not be null");
     if (!scene) return;
-    _sendCleanupToScene = false;
     _sceneStack.emplace_back(scene);
     _nextScene = scene;
+    _sceneChange = true;
 }
 
 void Director::popScene() {
     if (_sceneStack.empty()) return;
     _sceneStack.pop_back();
-    if (_sceneStack.empty()) {
-        end();
-        _nextScene = nullptr;
-        return;
-    }
-    _sendCleanupToScene = true;
-    _nextScene = _sceneStack.back();
+    _nextScene = _sceneStack.empty() ? nullptr : _sceneStack.back();
+    _sceneChange = true;
+    if (_sceneStack.empty()) end();
 }
 
 void Director::popToRootScene() {
     if (_sceneStack.size() <= 1) return;
     _sceneStack.resize(1);
-    _sendCleanupToScene = true;
     _nextScene = _sceneStack.back();
+    _sceneChange = true;
 }
 
-Scene* Director::getRunningScene() const { return _runningScene.get(); }
+Scene* Director::getRunningScene() const {
+    return _runningScene.get();
+}
 
 void Director::setNextScene() {
+    _sceneChange = false;
     RefPtr<Scene> next = std::move(_nextScene);
     _nextScene = nullptr;
     if (next == _runningScene) return;
@@ -128,8 +129,9 @@ void Director::setNextScene() {
         RefPtr<Scene> old = _runningScene;
         old->onExitTransitionDidStart();
         old->onExit();
-        // A scene left by replace or pop is done; a pushed-over one waits to come back.
-        if (_sendCleanupToScene) old->cleanup();
+        // Decided by the stack as it is now, so that a push and a replace (or a pop and a push)
+        // before the same frame still clean up exactly the scenes that are gone.
+        if (std::find(_sceneStack.begin(), _sceneStack.end(), old) == _sceneStack.end()) old->cleanup();
     }
     _runningScene = next;
     if (_runningScene) {
@@ -140,17 +142,21 @@ void Director::setNextScene() {
 
 // -- loop
 
-void Director::pause() { _paused = true; }
+void Director::pause() {
+    _paused = true;
+}
 
-void Director::resume() { _paused = false; }
+void Director::resume() {
+    _paused = false;
+}
 
 void Director::mainLoop(float dt) {
-    if (_nextScene) setNextScene();
+    if (_sceneChange) setNextScene();
+    if (!(dt > 0)) dt = 0;
     _deltaTime = dt;
     _taskQueue->drain();
-    if (!_paused) _scheduler->update(dt);
+    if (!_paused && !_inBackground) _scheduler->update(dt);
     _audio->update(dt);
-    if (_nextScene) setNextScene();
     drawScene();
     ++_totalFrames;
 }
@@ -180,16 +186,22 @@ int Director::run(std::uint64_t maxFrames) {
     return 0;
 }
 
-Size Director::getWinSize() const { return _view->getDesignResolutionSize(); }
+Size Director::getWinSize() const {
+    return _view->getDesignResolutionSize();
+}
 
-Size Director::getVisibleSize() const { return _view->getVisibleSize(); }
+Size Director::getVisibleSize() const {
+    return _view->getVisibleSize();
+}
 
-Vec2 Director::getVisibleOrigin() const { return _view->getVisibleOrigin(); }
+Vec2 Director::getVisibleOrigin() const {
+    return _view->getVisibleOrigin();
+}
 
 void Director::enterBackground() {
     if (_inBackground) return;
     _inBackground = true;
-    _audio->pauseAll();
+    _audio->setSuspended(true);
     _view->cancelAllTouches();
     _eventDispatcher->dispatchCustomEvent(kEventComeToBackground);
 }
@@ -197,7 +209,7 @@ void Director::enterBackground() {
 void Director::enterForeground() {
     if (!_inBackground) return;
     _inBackground = false;
-    _audio->resumeAll();
+    _audio->setSuspended(false);
     _eventDispatcher->dispatchCustomEvent(kEventComeToForeground);
 }
 
@@ -211,6 +223,7 @@ void Director::reset() {
     _sceneStack.clear();
     _runningScene = nullptr;
     _nextScene = nullptr;
+    _sceneChange = false;
     _actionManager->removeAllActions();
     _scheduler->unscheduleAll();
     _scheduler->setTimeScale(1);
@@ -218,8 +231,13 @@ void Director::reset() {
     _eventDispatcher->removeAllEventListeners();
     _eventDispatcher->setEnabled(true);
     _view->cancelAllTouches();
+    *_view = View();
+    _view->setFrameSize(_backend->getFrameSize());
     _taskQueue->clear();
     _audio->stopAll();
+    _audio->setSuspended(false);
+    // A new client: answers still on their way to the old one are dropped with it.
+    _http = std::make_unique<HttpClient>(_taskQueue.get(), _backend->createHttpTransport());
     _textureCache->waitForQueue();
     _taskQueue->clear();
     _textureCache->removeAllTextures();
@@ -228,6 +246,8 @@ void Director::reset() {
     _inBackground = false;
     _totalFrames = 0;
     _deltaTime = 0;
+    _clearColor = {0, 0, 0, 1};
+    _animationInterval = 1.0 / 60;
 }
 
 }  // namespace eng

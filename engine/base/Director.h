@@ -28,7 +28,11 @@ class View;
 // use with the headless backend; the desktop host installs the real one with setBackend().
 //
 // Scene changes (run, replace, push, pop) take effect at the start of the next frame, so that a
-// scene can replace itself from inside its own callbacks.
+// scene can replace itself from inside its own callbacks; several changes before that frame add
+// up, and only the last scene asked for enters. The scene that leaves is cleaned up (actions,
+// timers, listeners stopped) unless it is still on the stack, pushed over: that one keeps them,
+// paused, until it comes back. Popping the last scene ends the loop; if a frame still runs, the
+// scene leaves in it and nothing is drawn.
 class Director {
 public:
     static Director* getInstance();
@@ -57,7 +61,7 @@ public:
     Scene* getRunningScene() const;
     size_t getSceneStackSize() const { return _sceneStack.size(); }
 
-    // Paused: timers, updates and actions stop; input and drawing go on.
+    // Paused: timers, updates and actions stop; input, sound and drawing go on.
     void pause();
     void resume();
     bool isPaused() const { return _paused; }
@@ -65,7 +69,8 @@ public:
     void end() { _ending = true; }
     bool isEnding() const { return _ending; }
 
-    // One frame: scene change, main-thread tasks, scheduler (dt real seconds), audio, drawing.
+    // One frame: scene change, main-thread tasks, scheduler (dt real seconds, negative taken as 0),
+    // audio, drawing.
     void mainLoop(float dt);
     // Runs frames until end() or the window is closed; maxFrames 0 means no limit.
     int run(std::uint64_t maxFrames = 0);
@@ -80,13 +85,16 @@ public:
     Size getVisibleSize() const;
     Vec2 getVisibleOrigin() const;
 
-    // The application went to the background or came back: pauses sound and timers, and tells
-    // listeners of kEventComeToBackground / kEventComeToForeground.
+    // The application went to the background or came back: suspends sound (each sound keeps its
+    // own paused state) and game time (drawing goes on), cancels the touches that are down, and
+    // tells listeners of kEventComeToBackground / kEventComeToForeground. Independent of pause().
     void enterBackground();
     void enterForeground();
+    bool isInBackground() const { return _inBackground; }
 
-    // Back to a clean state: no scenes, actions, timers, listeners, tasks or textures. Tests call
-    // it between cases.
+    // Back to a clean state: no scenes, actions, timers, listeners, tasks, textures, sounds or
+    // requests; the view back to the frame size with no design resolution; default clear colour,
+    // frame interval and time scale. The backend and the clock stay. Tests call it between cases.
     void reset();
 
 private:
@@ -112,7 +120,7 @@ private:
     std::vector<RefPtr<Scene>> _sceneStack;
     RefPtr<Scene> _runningScene;
     RefPtr<Scene> _nextScene;
-    bool _sendCleanupToScene = false;
+    bool _sceneChange = false;
     bool _paused = false;
     bool _ending = false;
     bool _inBackground = false;

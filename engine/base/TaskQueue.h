@@ -16,8 +16,9 @@ public:
     using Task = std::function<void()>;
 
     TaskQueue();
-    void post(Task task);
+    void post(Task task);  // an empty task is ignored
     void drain();
+    // Main thread only, like drain and clear.
     size_t pendingCount() const;
     // The thread that drains; set at construction, changed only by tests that hand the loop over.
     void setMainThread(std::thread::id id) { _mainThread = id; }

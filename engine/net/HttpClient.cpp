@@ -31,8 +31,12 @@ void HttpClient::send(HttpRequest* request) {
     std::uint64_t id = _nextId++;
     _pending[id] = request;
     TaskQueue* q = _mainThread;
-    _transport->perform(request->data, [this, q, id](HttpResponse response) {
-        q->post([this, id, r = std::move(response)]() mutable { complete(id, std::move(r)); });
+    std::weak_ptr<int> alive = _alive;
+    // Runs on whatever thread the transport answers on; only plain data and the weak handle move.
+    _transport->perform(request->data, [this, q, id, alive](HttpResponse response) {
+        q->post([this, id, alive, r = std::move(response)]() mutable {
+            if (!alive.expired()) complete(id, std::move(r));
+        });
     });
 }
 

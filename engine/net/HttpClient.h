@@ -27,7 +27,9 @@ public:
 };
 
 // Sends requests and hands every answer (or failure) to the request's callback on the main
-// thread, through the task queue. The client keeps the request alive until its answer is handed.
+// thread, through the task queue, at the drain after the answer came. The client keeps the
+// request alive until its answer is handed. An answer that arrives after the client is gone (the
+// backend was changed, the engine reset) is dropped.
 class HttpClient {
 public:
     HttpClient(TaskQueue* mainThread, std::unique_ptr<HttpTransport> transport);
@@ -46,6 +48,8 @@ private:
     std::unique_ptr<HttpTransport> _transport;
     std::unordered_map<std::uint64_t, RefPtr<HttpRequest>> _pending;
     std::uint64_t _nextId = 1;
+    // Answers reach the client through a weak handle on this, so a late one finds it gone.
+    std::shared_ptr<int> _alive = std::make_shared<int>(0);
 };
 
 }  // namespace eng

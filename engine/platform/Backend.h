@@ -37,7 +37,8 @@ public:
     // Two-letter ISO 639-1 code of the device language, lower case ("en" when unknown).
     virtual std::string getLanguageCode() const { return "en"; }
 
-    // Whether openUrl would accept the address.
+    // Whether openUrl would accept the address: "http://" or "https://" (any case) followed by a
+    // host, and no spaces or control characters anywhere.
     static bool isWebUrl(const std::string& url);
 };
 

@@ -8,9 +8,14 @@
 
 namespace eng {
 
-View::View() { updateFit(); }
+View::View() {
+    updateFit();
+}
 
 void View::setFrameSize(const Size& pixels) {
+    // A minimised window reports a zero frame; keep the last usable one (and with it the design
+    // size that follows the frame) rather than divide by it.
+    if (!(pixels.width > 0 && pixels.height > 0)) return;
     _frameSize = pixels;
     if (!_designSet) _designSize = pixels;
     updateFit();
@@ -18,8 +23,8 @@ void View::setFrameSize(const Size& pixels) {
 
 void View::setDesignResolutionSize(float width, float height, ResolutionPolicy policy) {
     if (width <= 0 || height <= 0) {
-        log("View: design resolution [%gx%g] is not positive; keeping %gx%g", width, height, _designSize.width,
-            _designSize.height);
+        log("View: design resolution [%gx%g] is not positive; keeping %gx%g", width, height,
+            _designSize.width, _designSize.height);
         return;
     }
     _designSet = true;
@@ -30,7 +35,6 @@ void View::setDesignResolutionSize(float width, float height, ResolutionPolicy p
 
 void View::updateFit() {
     const float fw = _frameSize.width, fh = _frameSize.height;
-    // A minimised window has a zero frame; keep the last usable fit rather than divide by it.
     if (fw <= 0 || fh <= 0 || _designSize.width <= 0 || _designSize.height <= 0) return;
     float sx = fw / _designSize.width, sy = fh / _designSize.height;
     switch (_policy) {
@@ -89,9 +93,10 @@ void View::dispatchTouch(EventTouch::Phase phase, Touch* t) {
 }
 
 void View::touchBegan(int id, float x, float y) {
-    if (_touches.count(id)) {
-        // A begin without an end for the same finger: finish the old one first.
-        touchCancelled(id, x, y);
+    if (auto it = _touches.find(id); it != _touches.end()) {
+        // A begin without an end for the same finger: cancel the old touch where it was.
+        Vec2 old = designToFrame(it->second->getLocation());
+        touchCancelled(id, old.x, old.y);
     }
     auto t = makeRef<Touch>(id, frameToDesign(x, y));
     _touches[id] = t;

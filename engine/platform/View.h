@@ -22,6 +22,7 @@ class View {
 public:
     View();
 
+    // A zero or negative frame (a minimised window) is ignored: the last usable fit stays.
     void setFrameSize(const Size& pixels);
     const Size& getFrameSize() const { return _frameSize; }
     void setDesignResolutionSize(float width, float height, ResolutionPolicy policy);
@@ -39,7 +40,9 @@ public:
     Vec2 frameToDesign(float pixelX, float pixelY) const;
     Vec2 designToFrame(const Vec2& design) const;
 
-    // Raw input from the backend; positions in frame pixels, y down.
+    // Raw input from the backend; positions in frame pixels, y down. A touch that begins with the
+    // id of one still down cancels the old one first; moves and ends of unknown ids are dropped,
+    // and so are moves that do not change the design location.
     void touchBegan(int id, float x, float y);
     void touchMoved(int id, float x, float y);
     void touchEnded(int id, float x, float y);
