@@ -29,14 +29,14 @@ void ActionManager::addAction(Action* action, Node* target, bool paused) {
     action->startWithTarget(target);
 }
 
-void ActionManager::removeSlot(Element& e, size_t i) {
+void ActionManager::removeSlot(Element& e, size_t i, bool stop) {
     RefPtr<Action> a = std::move(e.actions[i].action);
     e.actions[i].action = nullptr;
     if (!e.holey) {
         e.holey = true;
         _holey.push_back(&e);
     }
-    if (a) a->stop();
+    if (a && stop) a->stop();
 }
 
 void ActionManager::removeAction(Action* action) {
@@ -76,6 +76,14 @@ void ActionManager::removeAllActionsByTag(int tag, const Node* target) {
 }
 
 void ActionManager::removeAllActionsFromTarget(const Node* target) {
+    removeElement(target, true);
+}
+
+void ActionManager::forgetTarget(const Node* target) {
+    removeElement(target, false);
+}
+
+void ActionManager::removeElement(const Node* target, bool stop) {
     auto it = _byTarget.find(target);
     if (it == _byTarget.end()) return;
     Element* e = it->second;
@@ -83,7 +91,7 @@ void ActionManager::removeAllActionsFromTarget(const Node* target) {
     e->dead = true;
     e->target = nullptr;
     _hasDeadElements = true;
-    for (size_t i = 0; i < e->actions.size(); ++i) removeSlot(*e, i);
+    for (size_t i = 0; i < e->actions.size(); ++i) removeSlot(*e, i, stop);
     collectGarbage();
 }
 

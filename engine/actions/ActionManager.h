@@ -25,6 +25,9 @@ public:
     void removeActionByTag(int tag, const Node* target);
     void removeAllActionsByTag(int tag, const Node* target);
     void removeAllActionsFromTarget(const Node* target);
+    // For a node's destructor: drops its actions without stopping them, since an action's stop()
+    // may reach into the node, whose derived parts are already gone by then.
+    void forgetTarget(const Node* target);
     void removeAllActions();
 
     Action* getActionByTag(int tag, const Node* target) const;
@@ -50,7 +53,8 @@ private:
         bool dead = false;
         bool holey = false;
     };
-    void removeSlot(Element& e, size_t i);
+    void removeSlot(Element& e, size_t i, bool stop = true);
+    void removeElement(const Node* target, bool stop);
     // Compacts the elements that lost actions; cheap, so removals outside the update stay O(1).
     void collectGarbage();
 

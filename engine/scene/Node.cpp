@@ -30,7 +30,7 @@ Node::Node() {
 
 Node::~Node() {
     // A node can die with its own actions and timers still booked (removed without cleanup).
-    _actionManager->removeAllActionsFromTarget(this);
+    _actionManager->forgetTarget(this);
     _scheduler->unscheduleAllForTarget(this);
     _eventDispatcher->removeEventListenersForTarget(this, false);
     for (auto& c : _children) c->_parent = nullptr;
@@ -237,24 +237,25 @@ void Node::addChild(Node* child, int localZOrder, int tag, const std::string& na
 }
 
 void Node::detachChild(size_t index, bool cleanup) {
-    RefPtr<Node> child = _children[index];
+    RefPtr<Node> child = std::move(_children[index]);
+    // Out of the list first, so that a child that removes itself again while leaving finds
+    // nothing left to do; it keeps its parent until it has left.
+    _children.erase(_children.begin() + static_cast<std::ptrdiff_t>(index));
+    ++s_treeGeneration;
     // The child's own state decides: it may be removed while this node is entering or leaving.
     if (child->_running) {
         child->onExitTransitionDidStart();
         child->onExit();
     }
     if (cleanup) child->cleanup();
-    // onExit may have changed the list.
-    auto it = std::find(_children.begin(), _children.end(), child);
-    if (it != _children.end()) _children.erase(it);
-    child->_parent = nullptr;
-    ++s_treeGeneration;
+    if (child->_parent == this) child->_parent = nullptr;
     onChildrenChanged();
 }
 
 void Node::removeChild(Node* child, bool cleanup) {
-    if (!child) return;
-    for (size_t i = 0; i < _children.size(); ++i) {
+    if (!child || child->_parent != this) return;
+    // From the back: the erase costs what the search did, and recent children go first most often.
+    for (size_t i = _children.size(); i-- > 0;) {
         if (_children[i].get() == child) {
             detachChild(i, cleanup);
             return;
@@ -275,7 +276,7 @@ void Node::removeAllChildrenWithCleanup(bool cleanup) {
             c->onExit();
         }
         if (cleanup) c->cleanup();
-        c->_parent = nullptr;
+        if (c->_parent == this) c->_parent = nullptr;
     }
     ++s_treeGeneration;
     onChildrenChanged();

@@ -325,3 +325,47 @@ TEST_F(NodeLifecycleTest, AnActionStartedDuringAFrameFirstStepsInTheNext) {
     step(0.25f);
     EXPECT_EQ(firstSteps, (std::vector<std::string>{"on a later node"}));
 }
+
+TEST_F(NodeLifecycleTest, ActionsOfADyingNodeAreDroppedWithoutBeingStopped) {
+    // Counts stops; a real action's stop may touch its node, which is half destroyed by then.
+    struct Counting : test::MoveXBy {
+        int* stops = nullptr;
+        void stop() override {
+            ++*stops;
+            MoveXBy::stop();
+        }
+    };
+    int stops = 0;
+    auto make = [&] {
+        auto a = makeRef<Counting>();
+        a->stops = &stops;
+        a->setDuration(10);
+        return a;
+    };
+    Scene* scene = runScene();
+    auto cleaned = Node::create();
+    scene->addChild(cleaned.get());
+    cleaned->runAction(make().get());
+    cleaned->removeFromParent();
+    EXPECT_EQ(stops, 1);
+
+    auto dying = Node::create();
+    auto held = make();
+    dying->runAction(held.get());
+    dying = nullptr;
+    EXPECT_EQ(stops, 1);
+    EXPECT_EQ(director()->getActionManager()->getNumberOfTargets(), 0u);
+}
+
+TEST_F(NodeLifecycleTest, ANodeThatRemovesItselfWhileLeavingLeavesOnce) {
+    Scene* scene = runScene();
+    auto quitter = recorder("quitter", journal);
+    scene->addChild(quitter.get());
+    quitter->setOnExitCallback([&] {
+        EXPECT_EQ(quitter->getParent(), scene) << "a leaving node still knows its parent";
+        quitter->removeFromParent();
+    });
+    quitter->removeFromParent();
+    EXPECT_EQ(quitter->getParent(), nullptr);
+    EXPECT_EQ(journal, (std::vector<std::string>{"enter quitter", "exit quitter"}));
+}
