@@ -145,6 +145,20 @@ TEST_F(DirectorTest, PauseStopsGameTimeButDrawingGoesOn) {
     EXPECT_FLOAT_EQ(mover->getPositionX(), 25);
 }
 
+TEST_F(DirectorTest, TheTimeScaleSpeedsUpActionsAndTimersAlike) {
+    RefPtr<Node> mover;
+    auto scene = movingScene(mover);
+    float timerArg = 0;
+    scene->schedule([&](float dt) { timerArg = dt; }, 0, "tick");
+    director()->runWithScene(scene.get());
+    step(0);
+    director()->getScheduler()->setTimeScale(2);
+    step(0.25f);
+    EXPECT_FLOAT_EQ(mover->getPositionX(), 50);
+    EXPECT_FLOAT_EQ(timerArg, 0.5f);
+    EXPECT_FLOAT_EQ(director()->getDeltaTime(), 0.25f) << "the frame time itself stays real";
+}
+
 TEST_F(DirectorTest, ANegativeFrameTimeCountsAsNone) {
     RefPtr<Node> mover;
     director()->runWithScene(movingScene(mover).get());
