@@ -16,6 +16,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Scene.h"
+#include "engine/text/FontCache.h"
 
 namespace eng {
 
@@ -47,7 +48,8 @@ void Director::bookActionManager() {
 
 void Director::setBackend(std::unique_ptr<Backend> backend) {
     if (!backend) backend = std::make_unique<HeadlessBackend>();
-    // Textures and programs belong to the device that made them.
+    // Textures and programs belong to the device that made them (bitmap fonts hold pages).
+    FontCache::getInstance()->removeAllFonts();
     if (_textureCache) _textureCache->removeAllTextures();
     _http.reset();
     _audio.reset();
@@ -222,6 +224,7 @@ void Director::reset() {
     _audio->stopAll();
     _textureCache->waitForQueue();
     _taskQueue->clear();
+    FontCache::getInstance()->reset();
     _textureCache->removeAllTextures();
     _paused = false;
     _ending = false;
