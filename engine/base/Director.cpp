@@ -17,6 +17,8 @@
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Scene.h"
 #include "engine/text/FontCache.h"
+#include "engine/text/Label.h"
+#include "engine/text/TextRasterizer.h"
 
 namespace eng {
 
@@ -55,6 +57,8 @@ void Director::setBackend(std::unique_ptr<Backend> backend) {
     _audio.reset();
     _backend = std::move(backend);
     _renderDevice = _backend->createRenderDevice();
+    // TrueType text needs a device that keeps pixels; headless labels draw nothing.
+    Label::setRasterizer(_renderDevice->drawsPixels() ? makeTextRasterizer(_renderDevice.get()) : nullptr);
     _renderer->setDevice(_renderDevice.get());
     _audio = _backend->createAudioDevice();
     _http = std::make_unique<HttpClient>(_taskQueue.get(), _backend->createHttpTransport());
