@@ -101,17 +101,15 @@ void TextureCache::workerLoop() {
             _jobs.pop_front();
             _busy = true;
         }
-        // Decoded here; the image is seen by no one else until the main thread takes it.
-        Image* decoded = new Image();
-        if (!decoded->initWithFile(job.fullPath)) {
-            delete decoded;
-            decoded = nullptr;
+        // Decoded here; the image is seen by no one else until the main thread takes it. The task
+        // owns it, so a task dropped unrun (a cleared queue) frees it too.
+        RefPtr<Image> image = makeRef<Image>();
+        if (image->initWithFile(job.fullPath)) {
+            image->premultiplyAlpha();
         } else {
-            decoded->premultiplyAlpha();
+            image = nullptr;
         }
-        std::string path = job.fullPath;
-        _mainThread->post([this, path, decoded] {
-            RefPtr<Image> image = RefPtr<Image>::adopt(decoded);
+        _mainThread->post([this, path = std::move(job.fullPath), image = std::move(image)] {
             RefPtr<Texture2D> tex;
             if (auto it = _textures.find(path); it != _textures.end()) {
                 tex = it->second;  // loaded synchronously meanwhile
@@ -133,6 +131,14 @@ void TextureCache::workerLoop() {
         }
         _idle.notify_all();
     }
+}
+
+void TextureCache::cancelAsyncLoads() {
+    {
+        std::lock_guard lock(_mutex);
+        _jobs.clear();
+    }
+    _waiting.clear();
 }
 
 void TextureCache::waitForQueue() {
@@ -163,6 +169,8 @@ void TextureCache::removeUnusedTextures() {
     }
 }
 
-void TextureCache::removeAllTextures() { _textures.clear(); }
+void TextureCache::removeAllTextures() {
+    _textures.clear();
+}
 
 }  // namespace eng
