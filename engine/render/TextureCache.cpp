@@ -33,10 +33,13 @@ Texture2D* TextureCache::getTextureForKey(const std::string& name) const {
 
 Texture2D* TextureCache::addImage(const std::string& name) {
     if (name.empty()) return nullptr;
-    if (Texture2D* t = getTextureForKey(name)) return t;
+    if (auto it = _textures.find(name); it != _textures.end()) return it->second.get();
     std::string full = FileUtils::getInstance()->fullPathForFilename(name);
+    if (auto it = _textures.find(full); !full.empty() && it != _textures.end()) return it->second.get();
     if (full.empty()) {
-        log("TextureCache: image [%s] not found", name.c_str());
+        // A refused name has had its line from the file rules already.
+        if (!FileUtils::getInstance()->isRefused(name))
+            log("TextureCache: image [%s] not found", name.c_str());
         return nullptr;
     }
     auto image = Image::createWithFile(full);
@@ -60,7 +63,8 @@ Texture2D* TextureCache::addImage(const Image& image, const std::string& key) {
 void TextureCache::addImageAsync(const std::string& name, Callback callback) {
     std::string full = FileUtils::getInstance()->fullPathForFilename(name);
     if (full.empty()) {
-        log("TextureCache: image [%s] not found", name.c_str());
+        if (!FileUtils::getInstance()->isRefused(name))
+            log("TextureCache: image [%s] not found", name.c_str());
         _mainThread->post([callback] {
             if (callback) callback(nullptr);
         });

@@ -35,7 +35,7 @@ public:
 
     void setDevice(RenderDevice* device) { _device = device; }
 
-    // Null (and a log line) when the file is missing or is not an image.
+    // Null (and one log line) when the file is missing, refused by the file rules or not an image.
     Texture2D* addImage(const std::string& name);
     // Registers a texture made elsewhere (a render target, generated pixels) under a key.
     Texture2D* addImage(const Image& image, const std::string& key);

@@ -31,7 +31,8 @@ bool SpriteFrameCache::addFramesFromAtlas(const std::string& atlasName, Texture2
     FileUtils* files = FileUtils::getInstance();
     const std::string full = files->fullPathForFilename(atlasName);
     if (full.empty()) {
-        log("SpriteFrameCache: atlas [%s] not found", atlasName.c_str());
+        // A refused name has had its line already.
+        if (!files->isRefused(atlasName)) log("SpriteFrameCache: atlas [%s] not found", atlasName.c_str());
         return false;
     }
     std::optional<AtlasFile> atlas = AtlasFile::parse(files->getStringFromFile(full), atlasName);

@@ -68,19 +68,21 @@ TEST_F(TextureCacheTest, LoadsOnceAndReportsTheRealPixelSizeHeadless) {
     EXPECT_FALSE(cache()->isCached("other.png"));
 }
 
-TEST_F(TextureCacheTest, UnloadableFilesGiveNullAndNameTheFile) {
+TEST_F(TextureCacheTest, UnloadableFilesGiveNullAndOneLineNamingTheFile) {
     struct Case {
         const char* name;
         std::string logged;
     } cases[] = {
         {"missing.png", "[missing.png]"},
         {"text.png", "[" + images + "/text.png]"},
+        {"../../etc/passwd", "refused [../../etc/passwd]"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         logLines.clear();
         EXPECT_EQ(cache()->addImage(c.name), nullptr);
         EXPECT_TRUE(logged(c.logged));
+        EXPECT_EQ(logLines.size(), 1u);
         EXPECT_FALSE(cache()->isCached(c.name));
     }
     EXPECT_EQ(cache()->getTextureCount(), 0u);
@@ -121,7 +123,7 @@ TEST_F(TextureCacheTest, RequestsForOneFileShareOneLoadAndAnswerInOrder) {
     EXPECT_EQ(texturesOnDevice(), 1u);
 }
 
-TEST_F(TextureCacheTest, AsyncLoadOfAnUnloadableFileAnswersNullLaterWithALogLine) {
+TEST_F(TextureCacheTest, AsyncLoadOfAnUnloadableFileAnswersNullLaterWithOneLogLine) {
     struct Case {
         const char* name;
         std::string logged;
@@ -140,6 +142,7 @@ TEST_F(TextureCacheTest, AsyncLoadOfAnUnloadableFileAnswersNullLaterWithALogLine
         EXPECT_TRUE(reply.called);
         EXPECT_EQ(reply.texture, nullptr);
         EXPECT_TRUE(logged(c.logged));
+        EXPECT_EQ(logLines.size(), 1u);
     }
 }
 
