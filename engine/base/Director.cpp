@@ -16,6 +16,8 @@
 #include "engine/render/Renderer.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Scene.h"
+#include "engine/sprite/AnimationCache.h"
+#include "engine/sprite/SpriteFrameCache.h"
 #include "engine/text/FontCache.h"
 #include "engine/text/Label.h"
 #include "engine/text/TextRasterizer.h"
@@ -226,9 +228,13 @@ void Director::reset() {
     _view->cancelAllTouches();
     _taskQueue->clear();
     _audio->stopAll();
+    _textureCache->cancelAsyncLoads();
     _textureCache->waitForQueue();
     _taskQueue->clear();
     FontCache::getInstance()->reset();
+    // The shared frame and animation caches hold textures too.
+    AnimationCache::getInstance()->removeAllAnimations();
+    SpriteFrameCache::getInstance()->removeSpriteFrames();
     _textureCache->removeAllTextures();
     _paused = false;
     _ending = false;

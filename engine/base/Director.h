@@ -85,8 +85,8 @@ public:
     void enterBackground();
     void enterForeground();
 
-    // Back to a clean state: no scenes, actions, timers, listeners, tasks or textures. Tests call
-    // it between cases.
+    // Back to a clean state: no scenes, actions, timers, listeners, tasks, pending texture loads,
+    // textures, or shared sprite frames and animations. Tests call it between cases.
     void reset();
 
 private:
