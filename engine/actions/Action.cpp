@@ -9,9 +9,7 @@ void Action::startWithTarget(Node* target) {
     _target = target;
 }
 
-void Action::stop() {
-    _target = nullptr;
-}
+void Action::stop() { _target = nullptr; }
 
 void Action::step(float) {}
 

@@ -102,8 +102,7 @@ Action* ActionManager::getActionByTag(int tag, const Node* target) const {
 size_t ActionManager::getNumberOfRunningActionsInTarget(const Node* target) const {
     auto it = _byTarget.find(target);
     if (it == _byTarget.end()) return 0;
-    return std::count_if(it->second->actions.begin(), it->second->actions.end(),
-                         [](auto& a) { return a != nullptr; });
+    return std::count_if(it->second->actions.begin(), it->second->actions.end(), [](auto& a) { return a != nullptr; });
 }
 
 void ActionManager::pauseTarget(const Node* target) {
