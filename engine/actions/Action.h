@@ -67,8 +67,9 @@ protected:
     bool _done = false;
 };
 
-// Elapsed time is summed in double and an action counts as done within a millionth of its
-// duration of the end, so that 60 frames of 1/60 s finish a one-second action on the 60th frame.
+// Elapsed time is summed in double, and an action counts as done once it is within a millionth of
+// its duration (at least of a second) of its end, so that 60 frames of 1/60 s finish a one-second
+// action on the 60th frame rather than the 61st.
 class ActionInterval : public FiniteTimeAction {
 public:
     bool isDone() const override { return _elapsed >= _duration - timeTolerance(_duration); }

@@ -173,10 +173,12 @@ const std::vector<Timeline>& timelines() {
           {.time = 0.5f, .pos = Vec2{5, 0}, .scaleX = 2, .opacity = 0},
           {.time = 1, .pos = Vec2{10, 0}}}},
         {"Repeat",
-         [](Node*) { return Repeat::create(moveX(0.5f, 10), 3); },
-         {{.time = 0.75f, .pos = Vec2{15, 0}},
-          {.time = 1.5f, .pos = Vec2{30, 0}},
-          {.time = 2, .pos = Vec2{30, 0}}}},
+         [](Node*) {
+             return Repeat::create(Sequence::create({moveX(0.25f, 10), moveY(0.25f, 10)}), 3);
+         },
+         {{.time = 1.25f, .pos = Vec2{30, 20}},
+          {.time = 1.5f, .pos = Vec2{30, 30}},
+          {.time = 2, .pos = Vec2{30, 30}}}},
         {"nested Sequence, Spawn and Repeat",
          [](Node*) {
              auto pulse = Sequence::create({ScaleTo::create(0.25f, 2), ScaleTo::create(0.25f, 1)});
