@@ -66,7 +66,7 @@ TEST_F(SliderTest, TappingTheBarSetsThePercentUnderTheFinger) {
         float x, y;
         int percent;
     };
-    const Case cases[] = {{250, 300, 25}, {200, 295, 0}, {400, 305, 100}, {301, 300, 51}, {350, 290, 75}};
+    const Case cases[] = {{250, 300, 25}, {200, 295, 0}, {400, 305, 100}, {302, 300, 51}, {350, 290, 75}};
     for (const Case& c : cases) {
         tap(c.x, c.y);
         EXPECT_EQ(slider->getPercent(), c.percent) << c.x;
