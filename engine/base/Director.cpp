@@ -14,6 +14,7 @@
 #include "engine/platform/HeadlessBackend.h"
 #include "engine/platform/View.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/ShaderCache.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Scene.h"
 #include "engine/sprite/AnimationCache.h"
@@ -55,6 +56,7 @@ void Director::setBackend(std::unique_ptr<Backend> backend) {
     // Textures and programs belong to the device that made them (bitmap fonts hold pages).
     FontCache::getInstance()->removeAllFonts();
     if (_textureCache) _textureCache->removeAllTextures();
+    ShaderCache::getInstance()->reset();
     _http.reset();
     _audio.reset();
     _backend = std::move(backend);
@@ -236,6 +238,7 @@ void Director::reset() {
     AnimationCache::getInstance()->removeAllAnimations();
     SpriteFrameCache::getInstance()->removeSpriteFrames();
     _textureCache->removeAllTextures();
+    ShaderCache::getInstance()->reset();
     _paused = false;
     _ending = false;
     _inBackground = false;

@@ -61,6 +61,10 @@ public:
     }
     const BlendFunc& getBlendFunc() const { return _blend; }
 
+    // The drawn quad in node space and its texture coordinates; corners bl, br, tl, tr (0..3).
+    const Vec2& getQuadCorner(int i) const { return _localCorners[i]; }
+    const Vec2& getQuadUV(int i) const { return _uv[i]; }
+
     void draw(Renderer& renderer, const AffineTransform& world) override;
 
 protected:
