@@ -36,9 +36,7 @@ void ActionInterval::startWithTarget(Node* target) {
 
 void ActionInterval::step(float dt) {
     _elapsed += dt;
-    float t = _duration > 0 ? std::min(1.f, _elapsed / _duration) : 1.f;
-    if (_duration <= 0) _elapsed = std::max(_elapsed, 0.f);
-    update(t);
+    update(_duration > 0 && !isDone() ? static_cast<float>(_elapsed / _duration) : 1.f);
 }
 
 }  // namespace eng

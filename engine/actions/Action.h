@@ -1,5 +1,7 @@
 #pragma once
 
+#include <algorithm>
+
 #include "engine/base/Ref.h"
 
 namespace eng {
@@ -13,8 +15,10 @@ class Action : public Ref {
 public:
     static constexpr int kInvalidTag = -1;
 
+    // A fresh, unstarted copy with the same parameters and tag.
     virtual RefPtr<Action> clone() const = 0;
-    // Null when the action has no reverse.
+    // Null when the action has no reverse. The reverse of an interval action is an interval
+    // action of the same duration; it does not carry the tag.
     virtual RefPtr<Action> reverse() const { return nullptr; }
 
     virtual void startWithTarget(Node* target);
@@ -32,6 +36,12 @@ public:
 
 protected:
     Action() = default;
+    // For clone(): gives the copy this action's tag.
+    template <class T>
+    RefPtr<T> withTag(RefPtr<T> copy) const {
+        if (copy) copy->setTag(_tag);
+        return copy;
+    }
 
     Node* _target = nullptr;
     Node* _originalTarget = nullptr;
@@ -57,20 +67,36 @@ protected:
     bool _done = false;
 };
 
+// Elapsed time is summed in double, and an action counts as done once it is within a millionth of
+// its duration (at least of a second) of its end, so that 60 frames of 1/60 s finish a one-second
+// action on the 60th frame rather than the 61st.
 class ActionInterval : public FiniteTimeAction {
 public:
-    bool isDone() const override { return _elapsed >= _duration; }
+    bool isDone() const override { return _elapsed >= _duration - timeTolerance(_duration); }
     void startWithTarget(Node* target) override;
     void step(float dt) override;
-    float getElapsed() const { return _elapsed; }
+    float getElapsed() const { return static_cast<float>(_elapsed); }
     // Time this action has run past its end during the last step (used by sequences and repeats).
-    float getOverflow() const { return _elapsed > _duration ? _elapsed - _duration : 0; }
+    float getOverflow() const { return _elapsed > _duration ? static_cast<float>(_elapsed - _duration) : 0; }
+
+    // How close to a boundary counts as reaching it.
+    static float timeTolerance(float duration) { return 1e-6f * std::max(1.f, duration); }
 
 protected:
     // A zero duration completes at the first step.
     bool initWithDuration(float d);
 
-    float _elapsed = 0;
+    double _elapsed = 0;
 };
+
+// clone() and reverse() as the kind the caller holds; null when the result is another kind.
+template <class T>
+RefPtr<T> cloneAs(const Action& action) {
+    return RefPtr<T>(dynamic_cast<T*>(action.clone().get()));
+}
+template <class T>
+RefPtr<T> reverseAs(const Action& action) {
+    return RefPtr<T>(dynamic_cast<T*>(action.reverse().get()));
+}
 
 }  // namespace eng

@@ -14,8 +14,14 @@
 #include "engine/platform/HeadlessBackend.h"
 #include "engine/platform/View.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/ShaderCache.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Scene.h"
+#include "engine/sprite/AnimationCache.h"
+#include "engine/sprite/SpriteFrameCache.h"
+#include "engine/text/FontCache.h"
+#include "engine/text/Label.h"
+#include "engine/text/TextRasterizer.h"
 
 namespace eng {
 
@@ -47,12 +53,16 @@ void Director::bookActionManager() {
 
 void Director::setBackend(std::unique_ptr<Backend> backend) {
     if (!backend) backend = std::make_unique<HeadlessBackend>();
-    // Textures and programs belong to the device that made them.
+    // Textures and programs belong to the device that made them (bitmap fonts hold pages).
+    FontCache::getInstance()->removeAllFonts();
     if (_textureCache) _textureCache->removeAllTextures();
+    ShaderCache::getInstance()->reset();
     _http.reset();
     _audio.reset();
     _backend = std::move(backend);
     _renderDevice = _backend->createRenderDevice();
+    // TrueType text needs a device that keeps pixels; headless labels draw nothing.
+    Label::setRasterizer(_renderDevice->drawsPixels() ? makeTextRasterizer(_renderDevice.get()) : nullptr);
     _renderer->setDevice(_renderDevice.get());
     _audio = _backend->createAudioDevice();
     _http = std::make_unique<HttpClient>(_taskQueue.get(), _backend->createHttpTransport());
@@ -238,9 +248,15 @@ void Director::reset() {
     _audio->setSuspended(false);
     // A new client: answers still on their way to the old one are dropped with it.
     _http = std::make_unique<HttpClient>(_taskQueue.get(), _backend->createHttpTransport());
+    _textureCache->cancelAsyncLoads();
     _textureCache->waitForQueue();
     _taskQueue->clear();
+    FontCache::getInstance()->reset();
+    // The shared frame and animation caches hold textures too.
+    AnimationCache::getInstance()->removeAllAnimations();
+    SpriteFrameCache::getInstance()->removeSpriteFrames();
     _textureCache->removeAllTextures();
+    ShaderCache::getInstance()->reset();
     _paused = false;
     _ending = false;
     _inBackground = false;

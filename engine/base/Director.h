@@ -92,9 +92,10 @@ public:
     void enterForeground();
     bool isInBackground() const { return _inBackground; }
 
-    // Back to a clean state: no scenes, actions, timers, listeners, tasks, textures, sounds or
-    // requests; the view back to the frame size with no design resolution; default clear colour,
-    // frame interval and time scale. The backend and the clock stay. Tests call it between cases.
+    // Back to a clean state: no scenes, actions, timers, listeners, tasks, pending texture loads,
+    // textures, shared sprite frames and animations, sounds or requests; the view back to the
+    // frame size with no design resolution; default clear colour, frame interval and time scale.
+    // The backend and the clock stay. Tests call it between cases.
     void reset();
 
 private:

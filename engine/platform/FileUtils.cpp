@@ -2,12 +2,12 @@
 
 #include <pugixml.hpp>
 
+#include <unistd.h>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-#include <unistd.h>
 
 #include "engine/base/Log.h"
 
@@ -29,10 +29,11 @@ std::string absoluteDir(const std::string& path) {
     return withSlash(p.lexically_normal().string());
 }
 
-bool hasDotDot(const std::string& name) {
-    for (const auto& part : fs::path(name))
-        if (part == "..") return true;
-    return false;
+// A relative name whose normal form still starts with ".." leaves whatever folder it is taken
+// from, so it is refused before any folder is tried ("images/../ini/x" is fine, "a/../../x" not).
+bool leavesItsFolder(const fs::path& normalizedRelative) {
+    auto first = normalizedRelative.begin();
+    return first != normalizedRelative.end() && *first == "..";
 }
 
 bool isUnder(const std::string& normalized, const std::string& root) {
@@ -44,40 +45,59 @@ bool isRegularFile(const std::string& p) {
     return fs::is_regular_file(p, ec);
 }
 
-Value parsePlistNode(const pugi::xml_node& n);
+// Deeper nesting than any real file has; stops a hostile file from exhausting the stack.
+constexpr int kMaxPlistDepth = 64;
 
-ValueMap parsePlistDict(const pugi::xml_node& dict) {
-    ValueMap out;
-    std::string key;
-    bool haveKey = false;
-    for (pugi::xml_node c = dict.first_child(); c; c = c.next_sibling()) {
-        if (c.type() != pugi::node_element) continue;
-        if (std::string_view(c.name()) == "key") {
-            key = c.child_value();
-            haveKey = true;
-            continue;
+struct PlistReader {
+    const std::string& fileName;
+    bool tooDeep = false;
+
+    Value node(const pugi::xml_node& n, int depth);
+
+    ValueMap dict(const pugi::xml_node& d, int depth) {
+        ValueMap out;
+        const char* key = nullptr;
+        for (pugi::xml_node c = d.first_child(); c; c = c.next_sibling()) {
+            if (c.type() != pugi::node_element) continue;
+            if (std::string_view(c.name()) == "key") {
+                if (key) log("FileUtils: property list [%s]: key [%s] has no value", fileName.c_str(), key);
+                key = c.child_value();
+                continue;
+            }
+            if (!key) {
+                log("FileUtils: property list [%s]: <%s> without a key skipped", fileName.c_str(), c.name());
+                continue;
+            }
+            out[key] = node(c, depth + 1);
+            key = nullptr;
         }
-        if (!haveKey) continue;
-        out[key] = parsePlistNode(c);
-        haveKey = false;
+        if (key) log("FileUtils: property list [%s]: key [%s] has no value", fileName.c_str(), key);
+        return out;
     }
-    return out;
-}
+};
 
-Value parsePlistNode(const pugi::xml_node& n) {
+Value PlistReader::node(const pugi::xml_node& n, int depth) {
+    if (depth > kMaxPlistDepth) {
+        if (!tooDeep)
+            log("FileUtils: property list [%s] nests too deeply; inner values dropped", fileName.c_str());
+        tooDeep = true;
+        return {};
+    }
     std::string_view name = n.name();
-    if (name == "dict") return parsePlistDict(n);
+    if (name == "dict") return dict(n, depth);
     if (name == "array") {
         ValueVector v;
         for (pugi::xml_node c = n.first_child(); c; c = c.next_sibling())
-            if (c.type() == pugi::node_element) v.push_back(parsePlistNode(c));
+            if (c.type() == pugi::node_element) v.push_back(node(c, depth + 1));
         return v;
     }
     if (name == "string") return std::string(n.child_value());
-    if (name == "integer") return std::atoi(n.child_value());
-    if (name == "real") return std::atof(n.child_value());
+    // Numbers convert the way every other textual number in data does.
+    if (name == "integer") return Value(n.child_value()).asInt();
+    if (name == "real") return Value(n.child_value()).asDouble();
     if (name == "true") return true;
     if (name == "false") return false;
+    log("FileUtils: property list [%s]: unsupported <%s> read as nothing", fileName.c_str(), n.name());
     return {};
 }
 
@@ -117,6 +137,7 @@ void FileUtils::setSearchResolutionsOrder(const std::vector<std::string>& folder
 
 void FileUtils::setWritablePath(const std::string& path) {
     _writablePath = path.empty() ? std::string() : absoluteDir(path);
+    _writableCreated = false;
     _cache.clear();
 }
 
@@ -127,8 +148,11 @@ const std::string& FileUtils::getWritablePath() const {
         std::string base = xdg && *xdg ? xdg : (home && *home ? std::string(home) + "/.local/share" : "/tmp");
         _writablePath = absoluteDir(base + "/eng");
     }
-    std::error_code ec;
-    fs::create_directories(_writablePath, ec);
+    if (!_writableCreated) {
+        std::error_code ec;
+        fs::create_directories(_writablePath, ec);
+        _writableCreated = true;
+    }
     return _writablePath;
 }
 
@@ -139,54 +163,44 @@ bool FileUtils::isInsideRoots(const std::string& normalized) const {
 }
 
 bool FileUtils::isRefused(const std::string& name) const {
-    fs::path p(name);
-    if (p.is_absolute()) return !isInsideRoots(p.lexically_normal().string());
-    if (!hasDotDot(name)) return false;
-    for (const auto& root : _searchPaths)
-        if (isUnder((fs::path(root) / p).lexically_normal().string(), root)) return false;
-    return true;
+    fs::path p = fs::path(name).lexically_normal();
+    if (p.is_absolute()) return !isInsideRoots(p.string());
+    return leavesItsFolder(p);
 }
 
 std::string FileUtils::fullPathForFilename(const std::string& name) const {
     if (name.empty()) return {};
     if (auto it = _cache.find(name); it != _cache.end()) return it->second;
 
-    fs::path p(name);
+    fs::path p = fs::path(name).lexically_normal();
     if (p.is_absolute()) {
-        std::string normalized = p.lexically_normal().string();
+        std::string normalized = p.string();
         if (!isInsideRoots(normalized)) {
             log("FileUtils: refused [%s]: outside the search paths and the writable directory", name.c_str());
             return {};
         }
         if (!isRegularFile(normalized)) return {};
-        _cache[name] = normalized;
-        return normalized;
+        return _cache[name] = normalized;
     }
-
-    bool dotdot = hasDotDot(name);
-    bool anyAllowed = !dotdot;
+    if (leavesItsFolder(p)) {
+        log("FileUtils: refused [%s]: it leaves the search paths", name.c_str());
+        return {};
+    }
     for (const auto& root : _searchPaths) {
-        auto tryPath = [&](const std::string& dir) -> std::string {
-            std::string candidate = (fs::path(dir) / p).lexically_normal().string();
-            if (dotdot && !isUnder(candidate, root)) return {};
-            anyAllowed = true;
-            return isRegularFile(candidate) ? candidate : std::string();
-        };
         for (const auto& res : _resolutions) {
-            std::string found = tryPath(root + res);
-            if (!found.empty()) return _cache[name] = found;
+            std::string candidate = (fs::path(root + res) / p).string();
+            if (isRegularFile(candidate)) return _cache[name] = candidate;
         }
-        std::string found = tryPath(root);
-        if (!found.empty()) return _cache[name] = found;
+        std::string candidate = (fs::path(root) / p).string();
+        if (isRegularFile(candidate)) return _cache[name] = candidate;
     }
-    if (!anyAllowed) log("FileUtils: refused [%s]: it leaves the search paths", name.c_str());
     return {};
 }
 
 bool FileUtils::isDirectoryExist(const std::string& name) const {
     if (name.empty() || isRefused(name)) return false;
     std::error_code ec;
-    fs::path p(name);
+    fs::path p = fs::path(name).lexically_normal();
     if (p.is_absolute()) return fs::is_directory(p, ec);
     for (const auto& root : _searchPaths)
         if (fs::is_directory(fs::path(root) / p, ec)) return true;
@@ -268,16 +282,16 @@ ValueMap FileUtils::getValueMapFromString(const std::string& xml, const std::str
         log("FileUtils: property list [%s] has no dict", nameForLog.c_str());
         return {};
     }
-    return parsePlistDict(dict);
+    PlistReader reader{nameForLog};
+    return reader.dict(dict, 0);
 }
 
 ValueMap FileUtils::getValueMapFromFile(const std::string& name) const {
-    std::string xml = getStringFromFile(name);
-    if (xml.empty()) {
+    if (fullPathForFilename(name).empty()) {
         log("FileUtils: property list [%s] not found", name.c_str());
         return {};
     }
-    return getValueMapFromString(xml, name);
+    return getValueMapFromString(getStringFromFile(name), name);
 }
 
 }  // namespace eng

@@ -13,9 +13,12 @@ namespace eng {
 // Finds and reads the game's files.
 //
 // Names from data are relative: they are looked up in each search path in order, and within each
-// path in each resolution folder in order (then the path itself). A name that is absolute or has a
-// ".." segment is accepted only when it lies inside a search path or the writable directory;
-// anything else is refused with a log line, so that data cannot reach outside the game's roots.
+// path in each resolution folder in order (then the path itself), so "hd/" of the first path wins
+// over the second path. ".." is resolved on the name alone: "images/../ini/x.xml" is "ini/x.xml",
+// while a name that climbs above its start ("../x", "images/../../x") is refused with a log line
+// before any folder is tried. An absolute name is accepted only inside a search path or the
+// writable directory. So data cannot reach outside the game's roots.
+// Main thread only (lookups are cached); workers get full paths from it.
 class FileUtils {
 public:
     static FileUtils* getInstance();
@@ -31,24 +34,27 @@ public:
     void setWritablePath(const std::string& path);
     const std::string& getWritablePath() const;
 
-    // Full path of an existing file, or "" (refusals are logged).
+    // Full path of an existing file, or "" (refusals are logged, a plain miss is not).
     std::string fullPathForFilename(const std::string& name) const;
     bool isFileExist(const std::string& name) const { return !fullPathForFilename(name).empty(); }
     bool isDirectoryExist(const std::string& name) const;
     // "" for a missing file.
     std::string getStringFromFile(const std::string& name) const;
     std::vector<std::uint8_t> getDataFromFile(const std::string& name) const;
-    // Writes through a temporary file and a rename, so a crash leaves the old file or the new one.
-    // Only inside the writable directory.
+    // Writes through a temporary file (flushed to disk) and a rename, so a crash leaves the old
+    // file or the new one. Only to an absolute path inside the writable directory; missing folders
+    // are made.
     bool writeStringToFile(const std::string& data, const std::string& fullPath) const;
     bool removeFile(const std::string& fullPath) const;
 
-    // An XML property list (dict, array, key, string, integer, real, true, false) as a value;
-    // empty map for a missing or broken file.
+    // An XML property list (<plist><dict>, or a bare <dict>, of key, dict, array, string, integer,
+    // real, true, false) as a map; empty for a missing or broken file. Within a readable file, a key
+    // without a value and a value without a key are logged and skipped; an unknown element (date,
+    // data, ...) is logged and reads as a null value.
     ValueMap getValueMapFromFile(const std::string& name) const;
     ValueMap getValueMapFromString(const std::string& xml, const std::string& nameForLog) const;
 
-    // Whether the name would be refused (absolute or with ".." and outside every root).
+    // Whether the name would be refused (absolute outside every root, or climbing above its start).
     bool isRefused(const std::string& name) const;
     void purgeCachedEntries() { _cache.clear(); }
 
@@ -59,6 +65,7 @@ private:
     std::vector<std::string> _searchPaths;
     std::vector<std::string> _resolutions;
     mutable std::string _writablePath;
+    mutable bool _writableCreated = false;
     mutable std::unordered_map<std::string, std::string> _cache;
 };
 

@@ -1,10 +1,37 @@
 #include "engine/platform/Value.h"
 
-#include <cstdlib>
-
-#include "engine/base/Log.h"
+#include <strings.h>
+#include <charconv>
+#include <climits>
+#include <cmath>
 
 namespace eng {
+
+namespace {
+
+// The number a text starts with (after blanks and a '+'), or 0; from_chars ignores the locale.
+double leadingNumber(const std::string& s) {
+    const char* p = s.data();
+    const char* end = p + s.size();
+    while (p < end && (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\r')) ++p;
+    if (p < end && *p == '+') ++p;
+    double d = 0;
+    auto [next, ec] = std::from_chars(p, end, d);
+    if (ec == std::errc::result_out_of_range) {
+        // from_chars leaves d untouched here; the sign tells which end was passed.
+        return (p < end && *p == '-') ? -HUGE_VAL : HUGE_VAL;
+    }
+    return ec == std::errc() ? d : 0;
+}
+
+int clampToInt(double d) {
+    if (std::isnan(d)) return 0;
+    if (d >= static_cast<double>(INT_MAX)) return INT_MAX;
+    if (d <= static_cast<double>(INT_MIN)) return INT_MIN;
+    return static_cast<int>(d);
+}
+
+}  // namespace
 
 bool Value::asBool() const {
     switch (getType()) {
@@ -16,7 +43,8 @@ bool Value::asBool() const {
             return std::get<double>(_v) != 0;
         case Type::String: {
             const auto& s = std::get<std::string>(_v);
-            return s == "true" || s == "yes" || s == "1";
+            return strcasecmp(s.c_str(), "true") == 0 || strcasecmp(s.c_str(), "yes") == 0 ||
+                   leadingNumber(s) != 0;
         }
         default:
             return false;
@@ -30,9 +58,9 @@ int Value::asInt() const {
         case Type::Int:
             return std::get<int>(_v);
         case Type::Double:
-            return static_cast<int>(std::get<double>(_v));
+            return clampToInt(std::get<double>(_v));
         case Type::String:
-            return std::atoi(std::get<std::string>(_v).c_str());
+            return clampToInt(leadingNumber(std::get<std::string>(_v)));
         default:
             return 0;
     }
@@ -47,7 +75,7 @@ double Value::asDouble() const {
         case Type::Double:
             return std::get<double>(_v);
         case Type::String:
-            return std::atof(std::get<std::string>(_v).c_str());
+            return leadingNumber(std::get<std::string>(_v));
         default:
             return 0;
     }
@@ -59,13 +87,21 @@ std::string Value::asString() const {
             return std::get<bool>(_v) ? "true" : "false";
         case Type::Int:
             return std::to_string(std::get<int>(_v));
-        case Type::Double:
-            return formatString("%g", std::get<double>(_v));
+        case Type::Double: {
+            char buf[32];
+            auto [end, ec] = std::to_chars(buf, buf + sizeof buf, std::get<double>(_v));
+            return ec == std::errc() ? std::string(buf, end) : std::string();
+        }
         case Type::String:
             return std::get<std::string>(_v);
         default:
             return {};
     }
+}
+
+// Out of line: inlined into callers, GCC 12 warns about the variant's storage (a false alarm).
+bool Value::operator==(const Value& o) const {
+    return _v == o._v;
 }
 
 const ValueVector& Value::asValueVector() const {

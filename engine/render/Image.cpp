@@ -4,12 +4,20 @@
 #include <SDL_image.h>
 
 #include <cstring>
+#include <mutex>
 
 #include "engine/base/Log.h"
 
 namespace eng {
 
 namespace {
+
+// The decoders set themselves up lazily on first use, which is not safe when the main thread and
+// the texture worker decode their first images at the same moment; this does it once, up front.
+void initDecoders() {
+    static std::once_flag once;
+    std::call_once(once, [] { IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG); });
+}
 
 // Converts any surface to RGBA bytes, top row first.
 bool fromSurface(SDL_Surface* surface, int& w, int& h, std::vector<std::uint8_t>& out) {
@@ -22,8 +30,8 @@ bool fromSurface(SDL_Surface* surface, int& w, int& h, std::vector<std::uint8_t>
     out.resize(static_cast<size_t>(w) * h * 4);
     SDL_LockSurface(rgba);
     for (int y = 0; y < h; ++y)
-        std::memcpy(out.data() + static_cast<size_t>(y) * w * 4, static_cast<std::uint8_t*>(rgba->pixels) + y * rgba->pitch,
-                    static_cast<size_t>(w) * 4);
+        std::memcpy(out.data() + static_cast<size_t>(y) * w * 4,
+                    static_cast<std::uint8_t*>(rgba->pixels) + y * rgba->pitch, static_cast<size_t>(w) * 4);
     SDL_UnlockSurface(rgba);
     SDL_FreeSurface(rgba);
     return w > 0 && h > 0;
@@ -53,17 +61,26 @@ RefPtr<Image> Image::createWithRGBA(int width, int height, std::vector<std::uint
 }
 
 bool Image::initWithFile(const std::string& fullPath) {
+    initDecoders();
     SDL_Surface* s = IMG_Load(fullPath.c_str());
     if (!s) {
         log("Image: cannot decode [%s]: %s", fullPath.c_str(), IMG_GetError());
         return false;
     }
     _premultiplied = false;
-    return fromSurface(s, _width, _height, _pixels);
+    if (!fromSurface(s, _width, _height, _pixels)) {
+        log("Image: cannot convert [%s] to RGBA: %s", fullPath.c_str(), SDL_GetError());
+        return false;
+    }
+    return true;
 }
 
 bool Image::initWithData(const std::uint8_t* data, size_t size) {
-    if (!data || size == 0) return false;
+    if (!data || size == 0 || size > static_cast<size_t>(INT32_MAX)) {
+        log("Image: cannot decode %zu bytes: no image data", size);
+        return false;
+    }
+    initDecoders();
     SDL_RWops* rw = SDL_RWFromConstMem(data, static_cast<int>(size));
     SDL_Surface* s = rw ? IMG_Load_RW(rw, 1) : nullptr;
     if (!s) {
@@ -78,15 +95,16 @@ void Image::premultiplyAlpha() {
     if (_premultiplied) return;
     for (size_t i = 0; i + 3 < _pixels.size(); i += 4) {
         unsigned a = _pixels[i + 3];
-        for (int c = 0; c < 3; ++c) _pixels[i + c] = static_cast<std::uint8_t>((_pixels[i + c] * a + 127) / 255);
+        for (int c = 0; c < 3; ++c)
+            _pixels[i + c] = static_cast<std::uint8_t>((_pixels[i + c] * a + 127) / 255);
     }
     _premultiplied = true;
 }
 
 bool Image::saveToPNG(const std::string& fullPath) const {
     if (_width <= 0 || _height <= 0) return false;
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(_pixels.data()), _width, _height,
-                                                        32, _width * 4, SDL_PIXELFORMAT_ABGR8888);
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(_pixels.data()), _width,
+                                                        _height, 32, _width * 4, SDL_PIXELFORMAT_ABGR8888);
     if (!s) return false;
     int rc = IMG_SavePNG(s, fullPath.c_str());
     SDL_FreeSurface(s);

@@ -9,8 +9,9 @@
 namespace eng {
 
 // Decoded pixels in memory: RGBA, 8 bits a channel, top row first, straight (not premultiplied)
-// alpha unless premultiplyAlpha() was called. Decoding is thread-safe: workers may decode images
-// that nobody else can see yet.
+// alpha unless premultiplyAlpha() was called. PNG and JPEG files decode; anything else fails with
+// a log line naming the file. Decoding is thread-safe: workers may decode images that nobody else
+// can see yet.
 class Image : public Ref {
 public:
     static RefPtr<Image> createWithFile(const std::string& fullPath);
@@ -27,6 +28,7 @@ public:
     bool hasPremultipliedAlpha() const { return _premultiplied; }
     void premultiplyAlpha();
 
+    // Writes the pixels as they are (premultiplied ones stay premultiplied).
     bool saveToPNG(const std::string& fullPath) const;
 
 private:

@@ -33,10 +33,13 @@ Texture2D* TextureCache::getTextureForKey(const std::string& name) const {
 
 Texture2D* TextureCache::addImage(const std::string& name) {
     if (name.empty()) return nullptr;
-    if (Texture2D* t = getTextureForKey(name)) return t;
+    if (auto it = _textures.find(name); it != _textures.end()) return it->second.get();
     std::string full = FileUtils::getInstance()->fullPathForFilename(name);
+    if (auto it = _textures.find(full); !full.empty() && it != _textures.end()) return it->second.get();
     if (full.empty()) {
-        log("TextureCache: image [%s] not found", name.c_str());
+        // A refused name has had its line from the file rules already.
+        if (!FileUtils::getInstance()->isRefused(name))
+            log("TextureCache: image [%s] not found", name.c_str());
         return nullptr;
     }
     auto image = Image::createWithFile(full);
@@ -60,7 +63,8 @@ Texture2D* TextureCache::addImage(const Image& image, const std::string& key) {
 void TextureCache::addImageAsync(const std::string& name, Callback callback) {
     std::string full = FileUtils::getInstance()->fullPathForFilename(name);
     if (full.empty()) {
-        log("TextureCache: image [%s] not found", name.c_str());
+        if (!FileUtils::getInstance()->isRefused(name))
+            log("TextureCache: image [%s] not found", name.c_str());
         _mainThread->post([callback] {
             if (callback) callback(nullptr);
         });
@@ -101,17 +105,15 @@ void TextureCache::workerLoop() {
             _jobs.pop_front();
             _busy = true;
         }
-        // Decoded here; the image is seen by no one else until the main thread takes it.
-        Image* decoded = new Image();
-        if (!decoded->initWithFile(job.fullPath)) {
-            delete decoded;
-            decoded = nullptr;
+        // Decoded here; the image is seen by no one else until the main thread takes it. The task
+        // owns it, so a task dropped unrun (a cleared queue) frees it too.
+        RefPtr<Image> image = makeRef<Image>();
+        if (image->initWithFile(job.fullPath)) {
+            image->premultiplyAlpha();
         } else {
-            decoded->premultiplyAlpha();
+            image = nullptr;
         }
-        std::string path = job.fullPath;
-        _mainThread->post([this, path, decoded] {
-            RefPtr<Image> image = RefPtr<Image>::adopt(decoded);
+        _mainThread->post([this, path = std::move(job.fullPath), image = std::move(image)] {
             RefPtr<Texture2D> tex;
             if (auto it = _textures.find(path); it != _textures.end()) {
                 tex = it->second;  // loaded synchronously meanwhile
@@ -133,6 +135,14 @@ void TextureCache::workerLoop() {
         }
         _idle.notify_all();
     }
+}
+
+void TextureCache::cancelAsyncLoads() {
+    {
+        std::lock_guard lock(_mutex);
+        _jobs.clear();
+    }
+    _waiting.clear();
 }
 
 void TextureCache::waitForQueue() {
@@ -163,6 +173,8 @@ void TextureCache::removeUnusedTextures() {
     }
 }
 
-void TextureCache::removeAllTextures() { _textures.clear(); }
+void TextureCache::removeAllTextures() {
+    _textures.clear();
+}
 
 }  // namespace eng

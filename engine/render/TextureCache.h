@@ -22,7 +22,10 @@ class TaskQueue;
 //
 // Asynchronous loads decode on one worker thread and create the texture on the main thread (from
 // the task queue), where the callback runs: always later than the call, also when the texture is
-// already cached, and with null when the file cannot be read or decoded.
+// already cached, and with null when the file is missing (logged at the call) or cannot be
+// decoded (logged by the decoder). Requests for one file while it is on its way share one decode;
+// their callbacks run in the order of the requests.
+// Textures hold their real pixel size on every device, headless included.
 class TextureCache {
 public:
     using Callback = std::function<void(Texture2D* texture)>;
@@ -32,7 +35,7 @@ public:
 
     void setDevice(RenderDevice* device) { _device = device; }
 
-    // Null (and a log line) when the file is missing or is not an image.
+    // Null (and one log line) when the file is missing, refused by the file rules or not an image.
     Texture2D* addImage(const std::string& name);
     // Registers a texture made elsewhere (a render target, generated pixels) under a key.
     Texture2D* addImage(const Image& image, const std::string& key);
@@ -44,11 +47,15 @@ public:
     bool isCached(const std::string& name) const { return getTextureForKey(name) != nullptr; }
     void removeTexture(Texture2D* texture);
     void removeTextureForKey(const std::string& name);
-    // Textures that only the cache holds.
+    // Textures that only the cache holds (a sprite or sprite frame using one keeps it).
     void removeUnusedTextures();
     void removeAllTextures();
     size_t getTextureCount() const { return _textures.size(); }
-    // Waits until the worker has nothing queued (tests, loading screens that must finish).
+    // Forgets every pending asynchronous load and its callbacks (a decode already running still
+    // ends in the cache). Director::reset uses it, so that no request waits on a dropped task.
+    void cancelAsyncLoads();
+    // Waits until the worker has nothing queued (tests, loading screens that must finish); the
+    // results then arrive with the next drain of the task queue.
     void waitForQueue();
 
 private:

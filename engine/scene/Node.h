@@ -231,6 +231,9 @@ public:
     }
     // World transform as of the last visit.
     const AffineTransform& getLastWorldTransform() const { return _worldTransform; }
+    // Makes the next visit work the world transform out afresh; for a node that was just visited
+    // under another parent transform (drawn into a render target).
+    void invalidateWorldTransform() { _worldDirty = true; }
 
     // Changes whenever any node is added, removed or reordered anywhere; input dispatch uses it
     // to know when the front-to-back order must be worked out again.

@@ -8,7 +8,9 @@
 
 namespace eng {
 
-RefPtr<Sprite> Sprite::create() { return createWithInit<Sprite>(); }
+RefPtr<Sprite> Sprite::create() {
+    return createWithInit<Sprite>();
+}
 
 RefPtr<Sprite> Sprite::create(const std::string& file) {
     auto s = makeRef<Sprite>();
@@ -78,8 +80,6 @@ void Sprite::updateBlendForTexture() {
 
 void Sprite::setTexture(Texture2D* texture) {
     _texture = texture;
-    _frame = nullptr;
-    _frameOffset = {};
     updateBlendForTexture();
     Rect r = texture ? Rect{Vec2{}, texture->getContentSize()} : Rect{};
     setTextureRect(r, false, r.size);
@@ -93,6 +93,13 @@ bool Sprite::setTexture(const std::string& file) {
 }
 
 void Sprite::setTextureRect(const Rect& rect, bool rotated, const Size& untrimmedSize) {
+    // A hand-set rectangle is no longer the frame that was on show.
+    _frame = nullptr;
+    _frameOffset = {};
+    applyRect(rect, rotated, untrimmedSize);
+}
+
+void Sprite::applyRect(const Rect& rect, bool rotated, const Size& untrimmedSize) {
     _rect = rect;
     _rectRotated = rotated;
     _untrimmedSize = untrimmedSize.isZero() ? rect.size : untrimmedSize;
@@ -106,7 +113,7 @@ void Sprite::setSpriteFrame(SpriteFrame* frame) {
     _texture = frame->getTexture();
     updateBlendForTexture();
     _frameOffset = frame->getOffset();
-    setTextureRect(frame->getRect(), frame->isRotated(), frame->getOriginalSize());
+    applyRect(frame->getRect(), frame->isRotated(), frame->getOriginalSize());
 }
 
 bool Sprite::setSpriteFrame(const std::string& frameName) {
@@ -120,13 +127,15 @@ bool Sprite::setSpriteFrame(const std::string& frameName) {
 }
 
 SpriteFrame* Sprite::getSpriteFrame() const {
-    if (!_frame && _texture) _frame = SpriteFrame::create(_texture.get(), _rect, _rectRotated, _frameOffset, _untrimmedSize);
+    if (!_frame && _texture)
+        _frame = SpriteFrame::create(_texture.get(), _rect, _rectRotated, _frameOffset, _untrimmedSize);
     return _frame.get();
 }
 
 bool Sprite::isFrameDisplayed(const SpriteFrame* frame) const {
     if (!frame) return false;
-    return frame->getTexture() == _texture.get() && frame->getRect() == _rect && frame->isRotated() == _rectRotated;
+    return frame->getTexture() == _texture.get() && frame->getRect() == _rect &&
+           frame->isRotated() == _rectRotated;
 }
 
 void Sprite::setFlippedX(bool flipped) {
@@ -142,10 +151,10 @@ void Sprite::setFlippedY(bool flipped) {
 }
 
 void Sprite::updateQuad() {
-    // Placement of the kept rectangle inside the untrimmed size.
+    // Placement of the kept rectangle inside the untrimmed size; a flip mirrors it there too.
     const float w = _rect.size.width, h = _rect.size.height;
-    const float x0 = (_untrimmedSize.width - w) / 2 + _frameOffset.x;
-    const float y0 = (_untrimmedSize.height - h) / 2 + _frameOffset.y;
+    const float x0 = (_untrimmedSize.width - w) / 2 + (_flippedX ? -_frameOffset.x : _frameOffset.x);
+    const float y0 = (_untrimmedSize.height - h) / 2 + (_flippedY ? -_frameOffset.y : _frameOffset.y);
     _localCorners[0] = {x0, y0};
     _localCorners[1] = {x0 + w, y0};
     _localCorners[2] = {x0, y0 + h};

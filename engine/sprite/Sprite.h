@@ -23,7 +23,7 @@ public:
     static RefPtr<Sprite> createWithTexture(Texture2D* texture);
     static RefPtr<Sprite> createWithTexture(Texture2D* texture, const Rect& rect, bool rotated = false);
     static RefPtr<Sprite> createWithSpriteFrame(SpriteFrame* frame);
-    // A frame of the shared sprite-frame cache.
+    // A frame of the shared sprite-frame cache; null with a log line naming the frame when absent.
     static RefPtr<Sprite> createWithSpriteFrameName(const std::string& name);
 
     bool init() override;
@@ -36,16 +36,20 @@ public:
     // False (sprite unchanged) when the file cannot be loaded.
     bool setTexture(const std::string& file);
     Texture2D* getTexture() const { return _texture.get(); }
+    // A part of the current texture, untrimmed and centred (forgets the frame that was on show).
     void setTextureRect(const Rect& rect, bool rotated = false, const Size& untrimmedSize = {});
     const Rect& getTextureRect() const { return _rect; }
     bool isTextureRectRotated() const { return _rectRotated; }
 
     void setSpriteFrame(SpriteFrame* frame);
+    // A frame of the shared cache; false (logged, sprite unchanged) when absent.
     bool setSpriteFrame(const std::string& frameName);
     // The frame on show (made on demand when the sprite was set up from a texture).
     SpriteFrame* getSpriteFrame() const;
     bool isFrameDisplayed(const SpriteFrame* frame) const;
 
+    // Mirrors the image on show; a trimmed frame's offset is mirrored with it, so the image lands
+    // where the untrimmed file would. Content size and anchor do not change.
     void setFlippedX(bool flipped);
     void setFlippedY(bool flipped);
     bool isFlippedX() const { return _flippedX; }
@@ -57,9 +61,14 @@ public:
     }
     const BlendFunc& getBlendFunc() const { return _blend; }
 
+    // The drawn quad in node space and its texture coordinates; corners bl, br, tl, tr (0..3).
+    const Vec2& getQuadCorner(int i) const { return _localCorners[i]; }
+    const Vec2& getQuadUV(int i) const { return _uv[i]; }
+
     void draw(Renderer& renderer, const AffineTransform& world) override;
 
 protected:
+    void applyRect(const Rect& rect, bool rotated, const Size& untrimmedSize);
     void updateQuad();
     void updateBlendForTexture();
 

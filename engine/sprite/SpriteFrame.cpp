@@ -2,8 +2,8 @@
 
 namespace eng {
 
-RefPtr<SpriteFrame> SpriteFrame::create(Texture2D* texture, const Rect& rect, bool rotated, const Vec2& offset,
-                                        const Size& originalSize) {
+RefPtr<SpriteFrame> SpriteFrame::create(Texture2D* texture, const Rect& rect, bool rotated,
+                                        const Vec2& offset, const Size& originalSize) {
     if (!texture) return nullptr;
     auto f = makeRef<SpriteFrame>();
     f->_texture = texture;

@@ -9,6 +9,7 @@
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Layer.h"
 #include "engine/sprite/Sprite.h"
+#include "engine/text/Label.h"
 #include "support/EngineTest.h"
 
 using namespace eng;
@@ -44,6 +45,24 @@ protected:
         int row = shot->getHeight() - 1 - y;
         const std::uint8_t* p = &shot->getPixels()[(static_cast<size_t>(row) * shot->getWidth() + x) * 4];
         return {p[0], p[1], p[2], p[3]};
+    }
+
+    // How many pixels of the rectangle (design units, y up) are mostly the given colour.
+    int countColour(const Rect& r, Color4B want) {
+        auto shot = director()->getRenderDevice()->readPixels();
+        int n = 0;
+        for (int y = static_cast<int>(r.getMinY()); y < static_cast<int>(r.getMaxY()); ++y)
+            for (int x = static_cast<int>(r.getMinX()); x < static_cast<int>(r.getMaxX()); ++x) {
+                if (x < 0 || y < 0 || x >= shot->getWidth() || y >= shot->getHeight()) continue;
+                const std::uint8_t* p =
+                    &shot->getPixels()[(static_cast<size_t>(shot->getHeight() - 1 - y) * shot->getWidth() +
+                                        x) *
+                                       4];
+                if (std::abs(p[0] - want.r) < 40 && std::abs(p[1] - want.g) < 40 &&
+                    std::abs(p[2] - want.b) < 40)
+                    ++n;
+            }
+        return n;
     }
 
     Texture2D* solidTexture(Color4B c, int w, int h, const std::string& key) {
@@ -83,4 +102,22 @@ TEST_F(GlRenderDeviceTest, SpritesOfOneTextureGoOutInOneDrawCall) {
     step();
     EXPECT_EQ(director()->getRenderer()->getLastFrameStats().drawCalls, 1u);
     EXPECT_GT(pixelAt(5, 100).g, 240);
+}
+
+TEST_F(GlRenderDeviceTest, TrueTypeTextIsDrawnInsideItsLabelWithItsOutline) {
+    Scene* scene = runScene();
+    scene->addChild(LayerColor::create(Color4B{0, 0, 0, 255}).get(), -1);
+    auto label = Label::createWithTrueType("HHHH", "fonts/DejaVuSans.ttf", 40);
+    ASSERT_TRUE(label);
+    label->setColor({255, 255, 0});
+    label->enableOutline({0, 0, 255, 255}, 3);
+    label->setPosition(160, 100);
+    scene->addChild(label.get());
+    step();
+    Rect box = label->getBoundingBox();
+    EXPECT_GT(countColour(box, {255, 255, 0, 255}), 100);
+    EXPECT_GT(countColour(box, {0, 0, 255, 255}), 50);
+    // Nothing yellow outside the label.
+    EXPECT_EQ(countColour({0, 0, box.getMinX() - 1, 200}, {255, 255, 0, 255}), 0);
+    EXPECT_EQ(countColour({box.getMaxX() + 1, 0, 320 - box.getMaxX() - 1, 200}, {255, 255, 0, 255}), 0);
 }

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace app {
+
+// Command line of the desktop host.
+struct Options {
+    std::uint64_t frames = 0;  // 0: until the window closes
+    std::string screenshot;    // write the last frame here
+    bool headless = false;
+    std::string resources;  // folder of the game's content
+    bool help = false;
+    std::string error;  // set when the command line is wrong
+};
+
+Options parseOptions(int argc, char** argv);
+std::string usage(const char* program);
+
+}  // namespace app

@@ -1,0 +1,1 @@
+void main() { this is not a shader }
