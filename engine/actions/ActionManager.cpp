@@ -132,7 +132,16 @@ bool ActionManager::isTargetPaused(const Node* target) const {
 void ActionManager::update(float dt) {
     ++_updating;
     const std::uint64_t frame = ++_frame;
-    for (size_t i = 0, n = _elements.size(); i < n; ++i) {
+    const size_t n = _elements.size();
+    for (size_t i = 0; i < n; ++i) {
+        // Thousands of nodes run actions at once; each step chases pointers into a different node
+        // and action tree, so fetch a few elements ahead while this one runs.
+        if (i + 8 < n) __builtin_prefetch(_elements[i + 8].get());
+        if (i + 4 < n) {
+            const Element* ahead = _elements[i + 4].get();
+            __builtin_prefetch(ahead->target);
+            if (!ahead->actions.empty()) __builtin_prefetch(ahead->actions.data());
+        }
         Element* e = _elements[i].get();
         if (e->dead || e->paused) continue;
         // An action may remove its own node (RemoveSelf, a callback); keep it alive for the step.

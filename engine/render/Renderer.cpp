@@ -13,14 +13,24 @@ constexpr std::uint32_t kMaxBatchVertices = 65536;
 constexpr std::uint32_t kMaxTriangleVertices = kMaxBatchVertices - kMaxBatchVertices % 3;
 }  // namespace
 
-Renderer::Renderer(RenderDevice* device) : _device(device) {}
+constexpr std::uint32_t kMaxBatchQuads = kMaxBatchVertices / 4;
+
+Renderer::Renderer(RenderDevice* device) : _device(device) {
+    _quadIndices.reserve(kMaxBatchQuads * 6);
+    for (std::uint32_t q = 0; q < kMaxBatchQuads; ++q) {
+        const auto b = static_cast<std::uint16_t>(q * 4);
+        for (std::uint16_t k : {0, 1, 2, 2, 1, 3}) _quadIndices.push_back(static_cast<std::uint16_t>(b + k));
+    }
+}
 
 Renderer::~Renderer() = default;
 
 void Renderer::beginFrame(const Size& designSize, const Rect& viewport, const Color4F& clearColor) {
     ENG_ASSERT(!_inFrame, "beginFrame inside a frame");
     _inFrame = true;
-    _quads.clear();
+    _quadVertices.clear();
+    _quadStates.clear();
+    _runCount = 0;
     _triangleVertices.clear();
     _triangles.clear();
     _customs.clear();
@@ -42,8 +52,9 @@ void Renderer::addCommand(Kind kind, float globalZ, std::uint32_t index) {
 void Renderer::submit(const QuadCommand& quad) {
     ENG_ASSERT(_inFrame, "submit outside a frame");
     if (!_inFrame) return;
-    addCommand(Kind::Quad, quad.globalZ, static_cast<std::uint32_t>(_quads.size()));
-    _quads.push_back(quad);
+    addCommand(Kind::Quad, quad.globalZ, static_cast<std::uint32_t>(_quadStates.size()));
+    _quadStates.push_back({quad.texture, quad.program, quad.blend});
+    _quadVertices.insert(_quadVertices.end(), quad.vertices, quad.vertices + 4);
 }
 
 void Renderer::submitTriangles(const DrawState& state, float globalZ, const Vertex* vertices,
@@ -145,8 +156,7 @@ void Renderer::execute(std::uint32_t groupIndex) {
     for (const Command& c : cmds) {
         switch (c.kind) {
             case Kind::Quad: {
-                const QuadCommand& q = _quads[c.index];
-                appendToBatch({q.texture, q.program, q.blend}, q.vertices, 4, true);
+                addQuadToBatch(c.index);
                 ++_stats.quads;
                 break;
             }
@@ -201,7 +211,47 @@ void Renderer::execute(std::uint32_t groupIndex) {
     }
 }
 
+void Renderer::addQuadToBatch(std::uint32_t index) {
+    const DrawState& state = _quadStates[index];
+    if (_runCount) {
+        if (state == _batchState && index == _runFirst + _runCount && _runCount < kMaxBatchQuads) {
+            ++_runCount;
+            return;
+        }
+        if (state == _batchState && (_runCount + 1) * 4 <= kMaxBatchVertices) {
+            runToBatch();
+        } else {
+            flushBatch();
+        }
+    }
+    if (_batchVertices.empty()) {
+        _batchState = state;
+        _runFirst = index;
+        _runCount = 1;
+        return;
+    }
+    appendToBatch(state, &_quadVertices[static_cast<size_t>(index) * 4], 4, true);
+}
+
+void Renderer::runToBatch() {
+    if (!_runCount) return;
+    const std::uint32_t first = _runFirst, count = _runCount;
+    _runCount = 0;
+    _batchVertices.insert(_batchVertices.end(),
+                          _quadVertices.begin() + static_cast<std::ptrdiff_t>(first) * 4,
+                          _quadVertices.begin() + static_cast<std::ptrdiff_t>(first + count) * 4);
+    _batchIndices.insert(_batchIndices.end(), _quadIndices.begin(),
+                         _quadIndices.begin() + static_cast<std::ptrdiff_t>(count) * 6);
+}
+
 void Renderer::appendToBatch(const DrawState& state, const Vertex* v, std::uint32_t count, bool quads) {
+    if (_runCount) {
+        if (state == _batchState && _runCount * 4 + count <= kMaxBatchVertices) {
+            runToBatch();
+        } else {
+            flushBatch();
+        }
+    }
     if (!_batchVertices.empty() &&
         (!(state == _batchState) || _batchVertices.size() + count > kMaxBatchVertices))
         flushBatch();
@@ -223,6 +273,15 @@ void Renderer::appendToBatch(const DrawState& state, const Vertex* v, std::uint3
 }
 
 void Renderer::flushBatch() {
+    if (_runCount) {
+        const std::uint32_t count = std::exchange(_runCount, 0);
+        ++_stats.drawCalls;
+        _stats.vertices += count * 4;
+        if (_device)
+            _device->drawTriangles(_batchState, &_quadVertices[static_cast<size_t>(_runFirst) * 4], count * 4,
+                                   _quadIndices.data(), count * 6);
+        return;
+    }
     if (_batchVertices.empty()) return;
     ++_stats.drawCalls;
     _stats.vertices += static_cast<std::uint32_t>(_batchVertices.size());

@@ -74,14 +74,20 @@ private:
     void addCommand(Kind kind, float globalZ, std::uint32_t index);
     void closeGroup(GroupKind expected);
     void execute(std::uint32_t groupIndex);
+    void addQuadToBatch(std::uint32_t index);
     void appendToBatch(const DrawState& state, const Vertex* v, std::uint32_t count, bool quads);
+    // Copies the pending run of quads into the batch buffers, so that non-adjacent quads can join.
+    void runToBatch();
     void flushBatch();
 
     RenderDevice* _device;
     bool _inFrame = false;
     FrameStats _stats;
 
-    std::vector<QuadCommand> _quads;
+    // Quads as submitted: 4 vertices each, in order, so that a run of adjacent quads with one
+    // state is drawn straight from here without copying.
+    std::vector<Vertex> _quadVertices;
+    std::vector<DrawState> _quadStates;
     std::vector<Vertex> _triangleVertices;
     std::vector<TriangleRun> _triangles;
     std::vector<std::function<void(RenderDevice&)>> _customs;
@@ -91,6 +97,9 @@ private:
 
     // Current batch being built during execution.
     DrawState _batchState;
+    // The run of adjacent quads being gathered (count 0: none); exclusive with the batch buffers.
+    std::uint32_t _runFirst = 0, _runCount = 0;
+    std::vector<std::uint16_t> _quadIndices;  // 0,1,2, 2,1,3 for every quad that fits a batch
     std::vector<Vertex> _batchVertices;
     std::vector<std::uint16_t> _batchIndices;
     std::vector<Rect> _scissorStack;

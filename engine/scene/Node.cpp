@@ -21,18 +21,23 @@ constexpr float kDegToRad = 3.14159265358979323846f / 180.f;
 
 std::uint64_t Node::s_treeGeneration = 1;
 
-Node::Node() {
-    Director* d = Director::getInstance();
-    _scheduler = d->getScheduler();
-    _actionManager = d->getActionManager();
-    _eventDispatcher = d->getEventDispatcher();
+Node::Node() = default;
+
+Scheduler* Node::scheduler() {
+    return Director::getInstance()->getScheduler();
+}
+ActionManager* Node::actionManager() {
+    return Director::getInstance()->getActionManager();
+}
+EventDispatcher* Node::eventDispatcher() {
+    return Director::getInstance()->getEventDispatcher();
 }
 
 Node::~Node() {
     // A node can die with its own actions and timers still booked (removed without cleanup).
-    _actionManager->forgetTarget(this);
-    _scheduler->unscheduleAllForTarget(this);
-    _eventDispatcher->removeEventListenersForTarget(this, false);
+    actionManager()->forgetTarget(this);
+    scheduler()->unscheduleAllForTarget(this);
+    eventDispatcher()->removeEventListenersForTarget(this, false);
     for (auto& c : _children) c->_parent = nullptr;
 }
 
@@ -356,7 +361,7 @@ void Node::onEnter() {
     std::vector<RefPtr<Node>> children = getChildren();
     for (auto& c : children)
         if (c->_parent == this && !c->_running) c->onEnter();
-    if (_onEnterCallback) _onEnterCallback();
+    if (_extras && _extras->onEnter) _extras->onEnter();
 }
 
 void Node::onEnterTransitionDidFinish() {
@@ -372,7 +377,7 @@ void Node::onExitTransitionDidStart() {
 }
 
 void Node::onExit() {
-    if (_onExitCallback) _onExitCallback();
+    if (_extras && _extras->onExit) _extras->onExit();
     _running = false;
     refreshPausedState();
     std::vector<RefPtr<Node>> children = getChildren();
@@ -383,7 +388,7 @@ void Node::onExit() {
 void Node::cleanup() {
     stopAllActions();
     unscheduleAllCallbacks();
-    _eventDispatcher->removeEventListenersForTarget(this, false);
+    eventDispatcher()->removeEventListenersForTarget(this, false);
     std::vector<RefPtr<Node>> children = _children;
     for (auto& c : children) c->cleanup();
 }
@@ -393,54 +398,54 @@ void Node::cleanup() {
 Action* Node::runAction(Action* action) {
     ENG_ASSERT(action != nullptr, "action must not be null");
     if (!action) return nullptr;
-    _actionManager->addAction(action, this, !_running || isFrozenInTree());
+    actionManager()->addAction(action, this, !_running || isFrozenInTree());
     return action;
 }
 
 void Node::stopAction(Action* action) {
-    _actionManager->removeAction(action);
+    actionManager()->removeAction(action);
 }
 void Node::stopActionByTag(int tag) {
-    _actionManager->removeActionByTag(tag, this);
+    actionManager()->removeActionByTag(tag, this);
 }
 void Node::stopAllActionsByTag(int tag) {
-    _actionManager->removeAllActionsByTag(tag, this);
+    actionManager()->removeAllActionsByTag(tag, this);
 }
 void Node::stopAllActions() {
-    _actionManager->removeAllActionsFromTarget(this);
+    actionManager()->removeAllActionsFromTarget(this);
 }
 Action* Node::getActionByTag(int tag) const {
-    return _actionManager->getActionByTag(tag, this);
+    return actionManager()->getActionByTag(tag, this);
 }
 size_t Node::getNumberOfRunningActions() const {
-    return _actionManager->getNumberOfRunningActionsInTarget(this);
+    return actionManager()->getNumberOfRunningActionsInTarget(this);
 }
 
 // -- time
 
 void Node::scheduleUpdateWithPriority(int priority) {
-    _scheduler->scheduleUpdate(this, priority, !_running || isFrozenInTree(),
-                               [this](float dt) { update(dt); });
+    scheduler()->scheduleUpdate(this, priority, !_running || isFrozenInTree(),
+                                [this](float dt) { update(dt); });
 }
 
 void Node::unscheduleUpdate() {
-    _scheduler->unscheduleUpdate(this);
+    scheduler()->unscheduleUpdate(this);
 }
 
 void Node::schedule(Scheduler::Callback callback, float interval, unsigned repeat, float delay,
                     const std::string& key) {
-    _scheduler->schedule(std::move(callback), this, interval, repeat, delay, !_running || isFrozenInTree(),
-                         key);
+    scheduler()->schedule(std::move(callback), this, interval, repeat, delay, !_running || isFrozenInTree(),
+                          key);
 }
 
 void Node::unschedule(const std::string& key) {
-    _scheduler->unschedule(key, this);
+    scheduler()->unschedule(key, this);
 }
 bool Node::isScheduled(const std::string& key) const {
-    return _scheduler->isScheduled(key, this);
+    return scheduler()->isScheduled(key, this);
 }
 void Node::unscheduleAllCallbacks() {
-    _scheduler->unscheduleAllForTarget(this);
+    scheduler()->unscheduleAllForTarget(this);
 }
 
 // -- freezing
@@ -465,11 +470,11 @@ bool Node::isFrozenInTree() const {
 void Node::refreshPausedState() {
     bool paused = !_running || isFrozenInTree();
     if (paused) {
-        _scheduler->pauseTarget(this);
-        _actionManager->pauseTarget(this);
+        scheduler()->pauseTarget(this);
+        actionManager()->pauseTarget(this);
     } else {
-        _scheduler->resumeTarget(this);
-        _actionManager->resumeTarget(this);
+        scheduler()->resumeTarget(this);
+        actionManager()->resumeTarget(this);
     }
 }
 
@@ -491,7 +496,10 @@ void Node::visit(Renderer& renderer, const AffineTransform& parentWorld, bool pa
     for (; i < n && _children[i]->_localZOrder < 0; ++i)
         _children[i]->visit(renderer, _worldTransform, dirty);
     draw(renderer, _worldTransform);
-    for (; i < n; ++i) _children[i]->visit(renderer, _worldTransform, dirty);
+    for (; i < n; ++i) {
+        if (i + 4 < n) __builtin_prefetch(_children[i + 4].get());
+        _children[i]->visit(renderer, _worldTransform, dirty);
+    }
 }
 
 }  // namespace eng

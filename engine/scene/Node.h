@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -89,10 +90,10 @@ public:
     int getTag() const { return _tag; }
     virtual void setName(const std::string& name) { _name = name; }
     const std::string& getName() const { return _name; }
-    void setUserData(void* data) { _userData = data; }
-    void* getUserData() const { return _userData; }
-    void setUserObject(Ref* object) { _userObject.reset(object); }
-    Ref* getUserObject() const { return _userObject.get(); }
+    void setUserData(void* data) { extras().userData = data; }
+    void* getUserData() const { return _extras ? _extras->userData : nullptr; }
+    void setUserObject(Ref* object) { extras().userObject.reset(object); }
+    Ref* getUserObject() const { return _extras ? _extras->userObject.get() : nullptr; }
 
     // -- ordering
     virtual void setLocalZOrder(int z);
@@ -166,8 +167,8 @@ public:
     virtual void onExit();
     // Stops actions, timers and listeners of this node and its subtree.
     virtual void cleanup();
-    void setOnEnterCallback(std::function<void()> f) { _onEnterCallback = std::move(f); }
-    void setOnExitCallback(std::function<void()> f) { _onExitCallback = std::move(f); }
+    void setOnEnterCallback(std::function<void()> f) { extras().onEnter = std::move(f); }
+    void setOnExitCallback(std::function<void()> f) { extras().onExit = std::move(f); }
 
     // -- actions
     Action* runAction(Action* action);
@@ -250,9 +251,11 @@ protected:
     void detachChild(size_t index, bool cleanup);
     virtual void onChildrenChanged() {}
 
-    Scheduler* _scheduler;
-    ActionManager* _actionManager;
-    EventDispatcher* _eventDispatcher;
+    // The Director's services (looked up, not stored: every node carries its fields through each
+    // frame, so they are kept few).
+    static Scheduler* scheduler();
+    static ActionManager* actionManager();
+    static EventDispatcher* eventDispatcher();
 
     Vec2 _position;
     float _scaleX = 1, _scaleY = 1;
@@ -266,8 +269,6 @@ protected:
 
     int _tag = -1;
     std::string _name;
-    void* _userData = nullptr;
-    RefPtr<Ref> _userObject;
 
     int _localZOrder = 0;
     float _globalZOrder = 0;
@@ -290,7 +291,17 @@ protected:
     AffineTransform _worldTransform;
     bool _worldDirty = true;
 
-    std::function<void()> _onEnterCallback, _onExitCallback;
+    // What few nodes use lives out of line.
+    struct Extras {
+        void* userData = nullptr;
+        RefPtr<Ref> userObject;
+        std::function<void()> onEnter, onExit;
+    };
+    Extras& extras() {
+        if (!_extras) _extras = std::make_unique<Extras>();
+        return *_extras;
+    }
+    std::unique_ptr<Extras> _extras;
 
 private:
     static std::uint64_t s_treeGeneration;

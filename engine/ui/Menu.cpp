@@ -52,7 +52,7 @@ bool Menu::init() {
 void Menu::onEnter() {
     // Registered here rather than in init, so that a menu cleaned up and added again hears again.
     if (!_listener->isRegistered())
-        _eventDispatcher->addEventListenerWithSceneGraphPriority(_listener.get(), this);
+        eventDispatcher()->addEventListenerWithSceneGraphPriority(_listener.get(), this);
     Layer::onEnter();
 }
 

@@ -110,7 +110,7 @@ void Slider::setEnabled(bool enabled) {
 
 void Slider::onEnter() {
     if (!_listener->isRegistered())
-        _eventDispatcher->addEventListenerWithSceneGraphPriority(_listener.get(), this);
+        eventDispatcher()->addEventListenerWithSceneGraphPriority(_listener.get(), this);
     Node::onEnter();
 }
 
