@@ -1,14 +1,21 @@
 #include "app/Showcase.h"
 
-#include <cmath>
-#include <vector>
+#include <string>
 
+#include "engine/actions/ActionProgress.h"
 #include "engine/actions/Actions.h"
 #include "engine/base/Director.h"
-#include "engine/render/Image.h"
-#include "engine/render/TextureCache.h"
+#include "engine/base/Log.h"
+#include "engine/render/RenderTexture.h"
+#include "engine/render/ShaderCache.h"
+#include "engine/scene/ClippingRectangleNode.h"
 #include "engine/scene/Layer.h"
+#include "engine/scene/ProgressTimer.h"
 #include "engine/sprite/Sprite.h"
+#include "engine/sprite/SpriteFrameCache.h"
+#include "engine/text/Label.h"
+#include "engine/ui/Menu.h"
+#include "engine/ui/MenuItem.h"
 
 using namespace eng;
 
@@ -16,51 +23,183 @@ namespace app {
 
 namespace {
 
-// A soft disc, so the demo needs no image files.
-Texture2D* discTexture() {
-    const int n = 64;
-    std::vector<std::uint8_t> px(n * n * 4);
-    for (int y = 0; y < n; ++y)
-        for (int x = 0; x < n; ++x) {
-            float dx = x - n / 2 + 0.5f, dy = y - n / 2 + 0.5f;
-            float d = std::sqrt(dx * dx + dy * dy) / (n / 2);
-            auto* p = &px[(y * n + x) * 4];
-            p[0] = 255;
-            p[1] = static_cast<std::uint8_t>(120 + 100 * (1 - d));
-            p[2] = 60;
-            p[3] = d < 1 ? static_cast<std::uint8_t>(255 * (1 - d * d)) : 0;
+constexpr const char* kAtlas = "images/showcase/showcase.atlas";
+
+RefPtr<Sprite> frame(const std::string& name) {
+    auto s = Sprite::createWithSpriteFrameName(name);
+    return s ? s : Sprite::create();
+}
+
+RefPtr<Label> caption(const std::string& text, float size) {
+    auto l = Label::createWithTrueType(text, "fonts/DejaVuSans.ttf", size);
+    l->enableShadow({0, 0, 0, 160}, {2, -2}, 2);
+    return l;
+}
+
+// A field of grass tiles wider than its window, panning to and fro inside a clip rectangle.
+void addScrollingField(Node* parent, const Rect& window) {
+    auto clip = ClippingRectangleNode::create(window);
+    auto field = Node::create();
+    for (int x = 0; x < 12; ++x)
+        for (int y = 0; y < 3; ++y) {
+            auto tile = frame("tile.png");
+            tile->setAnchorPoint({0, 0});
+            tile->setPosition(window.getMinX() + x * 128.f, window.getMinY() + y * 128.f);
+            field->addChild(tile.get());
         }
-    auto img = Image::createWithRGBA(n, n, std::move(px));
-    img->premultiplyAlpha();
-    return Director::getInstance()->getTextureCache()->addImage(*img, "showcase-disc");
+    for (int i = 0; i < 6; ++i) {
+        auto tower = frame("tower.png");
+        tower->setPosition(window.getMinX() + 100 + i * 230.f, window.getMidY() + (i % 2 ? 40 : -40));
+        field->addChild(tower.get(), 1);
+    }
+    const float travel = 12 * 128 - window.size.width;
+    auto pan = Sequence::create({EaseSineInOut::create(MoveBy::create(6, Vec2{-travel, 0}).get()),
+                                 EaseSineInOut::create(MoveBy::create(6, Vec2{travel, 0}).get())});
+    field->runAction(RepeatForever::create(pan.get()).get());
+    clip->addChild(field.get());
+    parent->addChild(clip.get());
+}
+
+// A creep walking a lap: moves, a hop, turning round at the ends.
+void addWalker(Node* parent, const Rect& window) {
+    auto creep = frame("creep.png");
+    creep->setName("mover");
+    creep->setPosition(window.getMinX() + 40, window.getMinY() + 40);
+    auto flip = [](bool f) {
+        return CallFunc::create([f](Node* n) { static_cast<Sprite*>(n)->setFlippedX(f); });
+    };
+    auto lap = Sequence::create({MoveTo::create(3, Vec2{window.getMaxX() - 40, window.getMinY() + 40}),
+                                 JumpBy::create(0.6f, Vec2{}, 40, 2), flip(true),
+                                 MoveTo::create(3, Vec2{window.getMinX() + 40, window.getMinY() + 40}),
+                                 RotateBy::create(0.6f, 360), flip(false)});
+    creep->runAction(RepeatForever::create(lap.get()).get());
+    parent->addChild(creep.get(), 2);
+}
+
+// A ring filling clockwise, with its percentage in the middle.
+void addRadialProgress(Node* parent, const Vec2& at) {
+    auto back = frame("ring.png");
+    back->setOpacity(60);
+    back->setPosition(at);
+    parent->addChild(back.get());
+    auto timer = ProgressTimer::create(frame("ring.png").get());
+    timer->setType(ProgressTimer::Type::Radial);
+    timer->setPosition(at);
+    timer->runAction(RepeatForever::create(
+                         Sequence::create({ProgressFromTo::create(3, 0, 100), DelayTime::create(0.5f)}).get())
+                         .get());
+    parent->addChild(timer.get());
+    auto percent = caption("0%", 22);
+    percent->setPosition(at);
+    parent->addChild(percent.get());
+    ProgressTimer* t = timer.get();
+    Label* p = percent.get();
+    percent->schedule(
+        [t, p](float) { p->setString(std::to_string(static_cast<int>(t->getPercentage())) + "%"); }, 0.1f,
+        "percent");
+}
+
+// A small picture drawn into a target, then blurred a little more each frame through a second
+// target, for the first ten frames.
+void addBlurredPanel(Node* parent, const Vec2& at) {
+    const int w = 256, h = 160;
+    auto a = RenderTexture::create(w, h), b = RenderTexture::create(w, h);
+    if (!a || !b) return;
+    auto picture = Node::create();
+    auto panel = frame("panel.png");
+    panel->setPosition(w / 2.f, h / 2.f);
+    picture->addChild(panel.get());
+    auto tower = frame("tower.png");
+    tower->setPosition(80, 80);
+    picture->addChild(tower.get());
+    for (int i = 0; i < 3; ++i) {
+        auto star = frame("star.png");
+        star->setPosition(150.f + i * 36, 100.f - i * 20);
+        picture->addChild(star.get());
+    }
+    auto title = caption("blurred in passes", 22);
+    title->setPosition(w / 2.f, 24);
+    picture->addChild(title.get());
+    a->beginWithClear({0, 0, 0, 0});
+    a->draw(picture.get());
+    a->end();
+
+    ShaderProgram* blur = ShaderCache::getInstance()->get("shaders/blur.fsh");
+    a->getSprite()->setShaderProgram(blur);
+    b->getSprite()->setShaderProgram(blur);
+    a->setPosition(at);
+    parent->addChild(a.get());
+    // Keep the second target and the picture alive with the panel.
+    a->addChild(b.get());
+    b->setVisible(false);
+    RenderTexture* ra = a.get();
+    RenderTexture* rb = b.get();
+    auto passes = std::make_shared<int>(0);
+    a->schedule(
+        [ra, rb, passes](float) {
+            if (++*passes > 10) {
+                ra->unschedule("blur");
+                return;
+            }
+            rb->beginWithClear({0, 0, 0, 0});
+            rb->draw(ra->getSprite());
+            rb->end();
+            ra->beginWithClear({0, 0, 0, 0});
+            ra->draw(rb->getSprite());
+            ra->end();
+        },
+        0, "blur");
 }
 
 }  // namespace
 
 RefPtr<Scene> createShowcaseScene() {
+    if (!SpriteFrameCache::getInstance()->addSpriteFramesWithFile(kAtlas))
+        log("showcase: atlas [%s] missing; images will be blank", kAtlas);
     auto scene = Scene::create();
-    Size win = Director::getInstance()->getWinSize();
+    const Size win = Director::getInstance()->getWinSize();
     scene->addChild(LayerColor::create(Color4B{24, 30, 44, 255}).get(), -10);
 
-    Texture2D* disc = discTexture();
-    for (int i = 0; i < 12; ++i) {
-        auto s = Sprite::createWithTexture(disc);
-        s->setName("disc" + std::to_string(i));
-        s->setPosition(win.width * (i + 1) / 13, win.height / 2);
-        float lift = 80 + 15 * (i % 4);
-        auto bob = Sequence::create({EaseSineInOut::create(MoveBy::create(0.8f, Vec2{0, lift}).get()),
-                                     EaseSineInOut::create(MoveBy::create(0.8f, Vec2{0, -lift}).get())});
-        s->runAction(RepeatForever::create(bob.get()).get());
-        scene->addChild(s.get());
-    }
-    auto mover = Sprite::createWithTexture(disc);
-    mover->setName("mover");
-    mover->setScale(1.5f);
-    mover->setPosition(100, 120);
-    auto lap = Sequence::create({MoveTo::create(2, Vec2{win.width - 100, 120}), RotateBy::create(0.5f, 180),
-                                 MoveTo::create(2, Vec2{100, 120}), RotateBy::create(0.5f, 180)});
-    mover->runAction(RepeatForever::create(lap.get()).get());
-    scene->addChild(mover.get());
+    auto title = Label::createWithTrueType("Vorlane", "fonts/DejaVuSans-Bold.ttf", 64);
+    title->setColor({255, 214, 90});
+    title->enableOutline({60, 30, 0, 255}, 3);
+    title->enableShadow({0, 0, 0, 180}, {4, -4}, 3);
+    title->setPosition(win.width / 2, win.height - 60);
+    scene->addChild(title.get());
+    auto subtitle = Label::createWithBitmapFont("engine showcase: bitmap font, atlas sprites, actions",
+                                                "fonts/dejavu28.fnt");
+    subtitle->setColor({190, 210, 255});
+    subtitle->setPosition(win.width / 2, win.height - 120);
+    scene->addChild(subtitle.get());
+
+    const Rect field{60, 200, win.width - 120, 340};
+    addScrollingField(scene.get(), field);
+    addWalker(scene.get(), field);
+    addRadialProgress(scene.get(), {win.width - 150, 100});
+    addBlurredPanel(scene.get(), {win.width / 2 + 160, 100});
+
+    // A button that counts its clicks.
+    auto counter = caption("Click the button", 22);
+    counter->setPosition(200, 50);
+    Label* c = counter.get();
+    auto clicks = std::make_shared<int>(0);
+    auto button = MenuItemImage::create(
+        "button_normal.png", "button_selected.png", "button_disabled.png",
+        [c, clicks](MenuItem* item) {
+            c->setString("Clicked " + std::to_string(++*clicks) + (*clicks == 1 ? " time" : " times"));
+            item->runAction(
+                Sequence::create({ScaleTo::create(0.08f, 1.15f), ScaleTo::create(0.12f, 1.0f)}).get());
+        },
+        ImageSource::SpriteFrame);
+    button->setName("button");
+    button->setPosition(200, 110);
+    auto buttonText = caption("Press", 26);
+    buttonText->setPosition(button->getContentSize().width / 2, button->getContentSize().height / 2 + 2);
+    button->addChild(buttonText.get());
+    auto menu = Menu::createWithItems({button.get()});
+    menu->setName("menu");
+    scene->addChild(menu.get());
+    scene->addChild(counter.get());
     return scene;
 }
 

@@ -156,6 +156,9 @@ void GlRenderDevice::drawTriangles(const DrawState& state, const Vertex* vertice
     useProgram(state.program ? state.program->getHandle() : _defaultProgram);
     std::uint32_t tex =
         state.texture && state.texture->getHandle() ? state.texture->getHandle() : _whiteTexture;
+    if (const Program& p = _programs[_boundProgram]; p.texelSize >= 0 && state.texture)
+        glUniform2f(p.texelSize, 1.0f / state.texture->getPixelsWide(),
+                    1.0f / state.texture->getPixelsHigh());
     if (tex != _boundTexture) {
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, tex);
@@ -307,7 +310,8 @@ bool GlRenderDevice::compileProgram(const std::string& vertexSource, const std::
         glDeleteProgram(p);
         return false;
     }
-    _programs[p] = {p, glGetUniformLocation(p, "u_projection"), glGetUniformLocation(p, "u_texture")};
+    _programs[p] = {p, glGetUniformLocation(p, "u_projection"), glGetUniformLocation(p, "u_texture"),
+                    glGetUniformLocation(p, "u_texelSize")};
     handle = p;
     return true;
 }

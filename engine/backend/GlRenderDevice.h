@@ -40,6 +40,7 @@ private:
         std::uint32_t id;
         int projection;
         int texture;
+        int texelSize;  // -1 when the program does not ask for it
     };
     void useProgram(std::uint32_t handle);
     void applyProjection();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <thread>
+#include <utility>
 
 #include "engine/actions/ActionManager.h"
 #include "engine/audio/AudioDevice.h"
@@ -13,6 +14,7 @@
 #include "engine/net/HttpClient.h"
 #include "engine/platform/HeadlessBackend.h"
 #include "engine/platform/View.h"
+#include "engine/render/Image.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/ShaderCache.h"
 #include "engine/render/TextureCache.h"
@@ -175,6 +177,7 @@ void Director::drawScene() {
     _renderer->beginFrame(getWinSize(), _view->getViewport(), _clearColor);
     if (_runningScene) _runningScene->visit(*_renderer, AffineTransform::identity(), false);
     _renderer->endFrame();
+    if (_capture) std::exchange(_capture, nullptr)(_renderDevice->readPixels());
     _backend->present();
 }
 
@@ -257,6 +260,7 @@ void Director::reset() {
     SpriteFrameCache::getInstance()->removeSpriteFrames();
     _textureCache->removeAllTextures();
     ShaderCache::getInstance()->reset();
+    _capture = nullptr;
     _paused = false;
     _ending = false;
     _inBackground = false;

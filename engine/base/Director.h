@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -16,6 +17,7 @@ class AudioDevice;
 class Backend;
 class EventDispatcher;
 class HttpClient;
+class Image;
 class RenderDevice;
 class Renderer;
 class Scene;
@@ -79,6 +81,8 @@ public:
     std::uint64_t getTotalFrames() const { return _totalFrames; }
     float getDeltaTime() const { return _deltaTime; }
     void setClearColor(const Color4F& c) { _clearColor = c; }
+    // Reads the next drawn frame back before it is shown; null when the device keeps no pixels.
+    void captureNextFrame(std::function<void(RefPtr<Image>)> callback) { _capture = std::move(callback); }
 
     // The design resolution, what is visible of it, and where the visible part starts.
     Size getWinSize() const;
@@ -128,6 +132,7 @@ private:
     double _animationInterval = 1.0 / 60;
     std::uint64_t _totalFrames = 0;
     float _deltaTime = 0;
+    std::function<void(RefPtr<Image>)> _capture;
     Color4F _clearColor{0, 0, 0, 1};
 };
 

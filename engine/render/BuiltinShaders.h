@@ -4,7 +4,7 @@ namespace eng::shaders {
 
 // GLSL ES 1.00 sources of the built-in programs. Attributes and uniforms every program may use:
 // a_position (vec2, design units), a_color (vec4, premultiplied), a_texCoord (vec2),
-// u_projection (mat4), u_texture (sampler2D).
+// u_projection (mat4), u_texture (sampler2D), u_texelSize (vec2: one texel of the bound texture).
 
 inline constexpr const char* kVertex = R"(
 attribute vec2 a_position;

@@ -157,6 +157,21 @@ int main(int argc, char** argv) {
                       px.begin() + static_cast<long>(row + 1) * w * 4,
                       page.begin() + (static_cast<long>(places[i].y + row) * pageW + places[i].x) * 4);
     }
+    // Repeat each image's border one pixel outwards, so that filtering at its edges samples the
+    // image and not the transparent gap (tiles laid side by side would show seams).
+    auto at = [&](int x, int y) { return page.begin() + (static_cast<long>(y) * pageW + x) * 4; };
+    for (size_t i = 0; i < pieces.size(); ++i) {
+        const int x0 = places[i].x, y0 = places[i].y;
+        const int x1 = x0 + pieces[i].canvas.width() - 1, y1 = y0 + pieces[i].canvas.height() - 1;
+        for (int y = y0; y <= y1; ++y) {
+            std::copy(at(x0, y), at(x0, y) + 4, at(x0 - 1, y));
+            std::copy(at(x1, y), at(x1, y) + 4, at(x1 + 1, y));
+        }
+        for (int x = x0 - 1; x <= x1 + 1; ++x) {
+            std::copy(at(x, y0), at(x, y0) + 4, at(x, y0 - 1));
+            std::copy(at(x, y1), at(x, y1) + 4, at(x, y1 + 1));
+        }
+    }
     auto image = eng::Image::createWithRGBA(pageW, pageH, std::move(page));
     if (!image || !image->saveToPNG((outDir / "showcase.png").string())) {
         std::fprintf(stderr, "cannot write %s\n", (outDir / "showcase.png").c_str());

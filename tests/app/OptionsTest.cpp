@@ -1,0 +1,41 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "app/Options.h"
+
+namespace {
+
+app::Options parse(std::vector<const char*> args) {
+    args.insert(args.begin(), "vorlane");
+    return app::parseOptions(static_cast<int>(args.size()), const_cast<char**>(args.data()));
+}
+
+}  // namespace
+
+TEST(HostOptions, ReadsEveryFlag) {
+    app::Options o =
+        parse({"--frames", "120", "--screenshot", "shot.png", "--headless", "--resources", "res"});
+    EXPECT_TRUE(o.error.empty()) << o.error;
+    EXPECT_EQ(o.frames, 120u);
+    EXPECT_EQ(o.screenshot, "shot.png");
+    EXPECT_TRUE(o.headless);
+    EXPECT_EQ(o.resources, "res");
+    EXPECT_TRUE(parse({"--help"}).help);
+}
+
+TEST(HostOptions, RejectsWhatItCannotUse) {
+    struct Case {
+        std::vector<const char*> args;
+        const char* error;
+    };
+    const Case cases[] = {
+        {{"--frames"}, "--frames needs a value"},    {{"--frames", "-3"}, "whole number"},
+        {{"--frames", "12x"}, "whole number"},       {{"--screenshot"}, "--screenshot needs a value"},
+        {{"--fullscreen-please"}, "unknown option"},
+    };
+    for (const Case& c : cases) {
+        app::Options o = parse(c.args);
+        EXPECT_NE(o.error.find(c.error), std::string::npos) << c.args[0] << " gave: " << o.error;
+    }
+}
