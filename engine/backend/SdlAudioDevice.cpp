@@ -85,7 +85,8 @@ int SdlAudioDevice::play(const std::string& file, bool loop, float volume) {
     volume = std::clamp(volume, 0.f, 1.f);
     Mix_Volume(channel, static_cast<int>(volume * MIX_MAX_VOLUME));
     int id = _nextId++;
-    _sounds[id] = {file, channel, gen, volume, {}};
+    _sounds[id] = {file, channel, gen, volume, false, {}};
+    if (_suspended) Mix_Pause(channel);
     _channelToId[channel] = id;
     return id;
 }
@@ -102,11 +103,17 @@ void SdlAudioDevice::stop(int id) {
 }
 
 void SdlAudioDevice::pause(int id) {
-    if (auto it = _sounds.find(id); it != _sounds.end()) Mix_Pause(it->second.channel);
+    auto it = _sounds.find(id);
+    if (it == _sounds.end()) return;
+    it->second.paused = true;
+    Mix_Pause(it->second.channel);
 }
 
 void SdlAudioDevice::resume(int id) {
-    if (auto it = _sounds.find(id); it != _sounds.end()) Mix_Resume(it->second.channel);
+    auto it = _sounds.find(id);
+    if (it == _sounds.end()) return;
+    it->second.paused = false;
+    if (!_suspended) Mix_Resume(it->second.channel);
 }
 
 void SdlAudioDevice::stopAll() {
@@ -116,11 +123,24 @@ void SdlAudioDevice::stopAll() {
 }
 
 void SdlAudioDevice::pauseAll() {
+    for (auto& [id, s] : _sounds) s.paused = true;
     Mix_Pause(-1);
 }
 
 void SdlAudioDevice::resumeAll() {
-    Mix_Resume(-1);
+    for (auto& [id, s] : _sounds) s.paused = false;
+    if (!_suspended) Mix_Resume(-1);
+}
+
+void SdlAudioDevice::setSuspended(bool suspended) {
+    if (suspended == _suspended) return;
+    _suspended = suspended;
+    if (suspended) {
+        Mix_Pause(-1);
+        return;
+    }
+    for (auto& [id, s] : _sounds)
+        if (!s.paused) Mix_Resume(s.channel);
 }
 
 void SdlAudioDevice::setVolume(int id, float volume) {
@@ -138,7 +158,7 @@ float SdlAudioDevice::getVolume(int id) const {
 AudioDevice::State SdlAudioDevice::getState(int id) const {
     auto it = _sounds.find(id);
     if (it == _sounds.end()) return State::Stopped;
-    return Mix_Paused(it->second.channel) ? State::Paused : State::Playing;
+    return _suspended || it->second.paused ? State::Paused : State::Playing;
 }
 
 void SdlAudioDevice::setFinishCallback(int id, std::function<void(int, const std::string&)> callback) {

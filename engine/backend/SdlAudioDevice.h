@@ -13,9 +13,10 @@ struct Mix_Chunk;
 
 namespace eng {
 
-// Sound through SDL_mixer: each sound plays on a mixer channel (more channels are opened when all
-// are busy); decoded sounds are cached by file. The mixer reports finished channels on its own
-// thread; they are handed over on update(), on the main thread.
+// Sound through SDL_mixer: each sound, music included, plays on a mixer channel (more channels
+// are opened when all are busy); decoded sounds are cached by file. The mixer reports finished
+// channels on its own thread; they are handed over on update(), on the main thread. Suspending
+// pauses the mixer as a whole and leaves each sound's own paused state alone.
 class SdlAudioDevice : public AudioDevice {
 public:
     // Null when no audio device can be opened.
@@ -35,6 +36,7 @@ public:
     void setFinishCallback(int id, std::function<void(int, const std::string&)> callback) override;
     void preload(const std::string& file) override;
     void uncache(const std::string& file) override;
+    void setSuspended(bool suspended) override;
     void update(float dt) override;
     bool isAudible() const override { return true; }
 
@@ -48,6 +50,7 @@ private:
         int channel;
         unsigned generation;
         float volume;
+        bool paused;  // by the game, as opposed to suspended with the application
         std::function<void(int, const std::string&)> onFinish;
     };
     std::unordered_map<std::string, Mix_Chunk*> _chunks;
