@@ -1,6 +1,7 @@
 #include "engine/backend/GlRenderDevice.h"
 
 #include <GLES2/gl2.h>
+#include <SDL_video.h>
 
 #include <algorithm>
 #include <cstddef>
@@ -76,7 +77,12 @@ std::unique_ptr<RenderDevice> createGlRenderDevice(std::function<Size()> frameSi
     return std::make_unique<GlRenderDevice>(std::move(frameSize));
 }
 
-GlRenderDevice::GlRenderDevice(std::function<Size()> frameSize) : _frameSize(std::move(frameSize)) {
+bool GlRenderDevice::ownsCurrentContext() const {
+    return _context && SDL_GL_GetCurrentContext() == _context;
+}
+
+GlRenderDevice::GlRenderDevice(std::function<Size()> frameSize)
+    : _context(SDL_GL_GetCurrentContext()), _frameSize(std::move(frameSize)) {
     std::string error;
     if (!compileProgram(shaders::kVertex, shaders::kDefaultFragment, _defaultProgram, error))
         log("GlRenderDevice: the default program does not build: %s", error.c_str());
@@ -95,6 +101,7 @@ GlRenderDevice::GlRenderDevice(std::function<Size()> frameSize) : _frameSize(std
 }
 
 GlRenderDevice::~GlRenderDevice() {
+    if (!ownsCurrentContext()) return;
     for (auto& [tex, fb] : _framebuffers) glDeleteFramebuffers(1, &fb);
     for (auto& [h, p] : _programs) glDeleteProgram(p.id);
     glDeleteTextures(1, &_whiteTexture);
@@ -274,6 +281,7 @@ void GlRenderDevice::updateTexture(std::uint32_t handle, const Image& image) {
 }
 
 void GlRenderDevice::destroyTexture(std::uint32_t handle) {
+    if (!ownsCurrentContext()) return;
     if (auto it = _framebuffers.find(handle); it != _framebuffers.end()) {
         glDeleteFramebuffers(1, &it->second);
         _framebuffers.erase(it);
@@ -317,6 +325,7 @@ bool GlRenderDevice::compileProgram(const std::string& vertexSource, const std::
 }
 
 void GlRenderDevice::destroyProgram(std::uint32_t handle) {
+    if (!ownsCurrentContext()) return;
     auto it = _programs.find(handle);
     if (it == _programs.end()) return;
     glDeleteProgram(it->second.id);

@@ -46,6 +46,11 @@ private:
     void applyProjection();
     std::uint32_t framebufferFor(Texture2D* target);
 
+    // GL objects belong to the context current at creation; with another (or none) current,
+    // releasing them is skipped: the context took them with it.
+    bool ownsCurrentContext() const;
+
+    void* _context = nullptr;
     std::function<Size()> _frameSize;
     std::unordered_map<std::uint32_t, Program> _programs;
     std::uint32_t _defaultProgram = 0;

@@ -61,6 +61,9 @@ void Director::setBackend(std::unique_ptr<Backend> backend) {
     ShaderCache::getInstance()->reset();
     _http.reset();
     _audio.reset();
+    // Textures and programs still held by nodes release themselves into the device that made
+    // them, so a replaced device is kept (a device never touches a context that is not current).
+    if (_renderDevice) _retiredDevices.push_back(std::move(_renderDevice));
     _backend = std::move(backend);
     _renderDevice = _backend->createRenderDevice();
     // TrueType text needs a device that keeps pixels; headless labels draw nothing.

@@ -115,6 +115,7 @@ private:
     std::unique_ptr<EventDispatcher> _eventDispatcher;
     std::unique_ptr<TaskQueue> _taskQueue;
     std::unique_ptr<RenderDevice> _renderDevice;
+    std::vector<std::unique_ptr<RenderDevice>> _retiredDevices;
     std::unique_ptr<Renderer> _renderer;
     std::unique_ptr<View> _view;
     std::unique_ptr<AudioDevice> _audio;
