@@ -20,6 +20,8 @@ Options parseOptions(int argc, char** argv) {
             o.help = true;
         } else if (a == "--headless") {
             o.headless = true;
+        } else if (a == "--fullscreen") {
+            o.fullscreen = true;
         } else if (a == "--frames") {
             const char* v = value("--frames");
             if (!v) break;
@@ -52,6 +54,7 @@ std::string usage(const char* program) {
            "  --frames N         quit after N frames (0: run until closed)\n"
            "  --screenshot FILE  write the last frame to FILE (PNG)\n"
            "  --headless         run without a window\n"
+           "  --fullscreen       fill the screen (F11 toggles)\n"
            "  --resources DIR    folder of the game's content (default: ./Vorlane/Resources)\n"
            "  --help             this text\n";
 }

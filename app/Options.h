@@ -10,6 +10,7 @@ struct Options {
     std::uint64_t frames = 0;  // 0: until the window closes
     std::string screenshot;    // write the last frame here
     bool headless = false;
+    bool fullscreen = false;
     std::string resources;  // folder of the game's content
     bool help = false;
     std::string error;  // set when the command line is wrong

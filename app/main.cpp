@@ -45,7 +45,9 @@ int main(int argc, char** argv) {
     eng::Director* director = eng::Director::getInstance();
     bool headless = options.headless;
     if (!headless) {
-        auto backend = std::make_unique<eng::SdlBackend>(eng::SdlBackend::Config{});
+        eng::SdlBackend::Config config;
+        config.fullscreen = options.fullscreen;
+        auto backend = std::make_unique<eng::SdlBackend>(config);
         if (backend->isOpen()) {
             director->setBackend(std::move(backend));
         } else {

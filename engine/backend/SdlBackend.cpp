@@ -138,6 +138,11 @@ bool SdlBackend::pollEvents(View& view) {
                 view.mouseScroll(static_cast<float>(e.wheel.x), static_cast<float>(e.wheel.y));
                 break;
             case SDL_KEYDOWN:
+                // The desktop's own convention; the game never sees F11.
+                if (e.key.keysym.sym == SDLK_F11 && !e.key.repeat) {
+                    setFullscreen(!(SDL_GetWindowFlags(_window) & SDL_WINDOW_FULLSCREEN_DESKTOP));
+                    break;
+                }
                 if (!e.key.repeat)
                     if (KeyCode k = keyCodeFromSdl(e.key.keysym.sym); k != KeyCode::None) view.keyPressed(k);
                 break;

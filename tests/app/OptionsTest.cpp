@@ -22,6 +22,7 @@ TEST(HostOptions, ReadsEveryFlag) {
     EXPECT_TRUE(o.headless);
     EXPECT_EQ(o.resources, "res");
     EXPECT_TRUE(parse({"--help"}).help);
+    EXPECT_TRUE(parse({"--fullscreen"}).fullscreen);
 }
 
 TEST(HostOptions, RejectsWhatItCannotUse) {
