@@ -17,6 +17,17 @@ namespace eng {
 std::unique_ptr<RenderDevice> createGlRenderDevice(std::function<Size()> frameSize);
 std::unique_ptr<AudioDevice> createSdlAudioDevice();
 
+namespace {
+
+// Any button other than left and right counts as the middle one.
+MouseButton mouseButtonFromSdl(Uint8 button) {
+    if (button == SDL_BUTTON_LEFT) return MouseButton::Left;
+    if (button == SDL_BUTTON_RIGHT) return MouseButton::Right;
+    return MouseButton::Middle;
+}
+
+}  // namespace
+
 SdlBackend::SdlBackend(const Config& config) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         _error = std::string("video: ") + SDL_GetError();
@@ -110,10 +121,7 @@ bool SdlBackend::pollEvents(View& view) {
                     _mouseDown = true;
                     view.touchBegan(0, x, y);
                 }
-                MouseButton b = e.button.button == SDL_BUTTON_LEFT    ? MouseButton::Left
-                                : e.button.button == SDL_BUTTON_RIGHT ? MouseButton::Right
-                                                                      : MouseButton::Middle;
-                view.mouseDown(b, x, y);
+                view.mouseDown(mouseButtonFromSdl(e.button.button), x, y);
                 break;
             }
             case SDL_MOUSEBUTTONUP: {
@@ -122,10 +130,7 @@ bool SdlBackend::pollEvents(View& view) {
                     _mouseDown = false;
                     view.touchEnded(0, x, y);
                 }
-                MouseButton b = e.button.button == SDL_BUTTON_LEFT    ? MouseButton::Left
-                                : e.button.button == SDL_BUTTON_RIGHT ? MouseButton::Right
-                                                                      : MouseButton::Middle;
-                view.mouseUp(b, x, y);
+                view.mouseUp(mouseButtonFromSdl(e.button.button), x, y);
                 break;
             }
             case SDL_MOUSEMOTION: {

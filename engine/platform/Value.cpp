@@ -34,36 +34,16 @@ int clampToInt(double d) {
 }  // namespace
 
 bool Value::asBool() const {
-    switch (getType()) {
-        case Type::Bool:
-            return std::get<bool>(_v);
-        case Type::Int:
-            return std::get<int>(_v) != 0;
-        case Type::Double:
-            return std::get<double>(_v) != 0;
-        case Type::String: {
-            const auto& s = std::get<std::string>(_v);
-            return strcasecmp(s.c_str(), "true") == 0 || strcasecmp(s.c_str(), "yes") == 0 ||
-                   leadingNumber(s) != 0;
-        }
-        default:
-            return false;
+    if (getType() == Type::String) {
+        const auto& s = std::get<std::string>(_v);
+        if (strcasecmp(s.c_str(), "true") == 0 || strcasecmp(s.c_str(), "yes") == 0) return true;
     }
+    return asDouble() != 0;
 }
 
+// Every int is exact as a double, so the whole number is the number, cut and clamped.
 int Value::asInt() const {
-    switch (getType()) {
-        case Type::Bool:
-            return std::get<bool>(_v) ? 1 : 0;
-        case Type::Int:
-            return std::get<int>(_v);
-        case Type::Double:
-            return clampToInt(std::get<double>(_v));
-        case Type::String:
-            return clampToInt(leadingNumber(std::get<std::string>(_v)));
-        default:
-            return 0;
-    }
+    return clampToInt(asDouble());
 }
 
 double Value::asDouble() const {

@@ -1,7 +1,5 @@
 #include "engine/ui/Menu.h"
 
-#include "engine/input/EventDispatcher.h"
-
 namespace eng {
 
 namespace {
@@ -40,19 +38,13 @@ bool Menu::init() {
     setPosition(0, 0);
     setCascadeColorEnabled(true);
     setCascadeOpacityEnabled(true);
-    _listener = EventListenerTouchOneByOne::create();
-    _listener->setSwallowTouches(true);
-    _listener->onTouchBegan = [this](Touch* t, Event*) { return onTouchBegan(t); };
-    _listener->onTouchMoved = [this](Touch* t, Event*) { onTouchMoved(t); };
-    _listener->onTouchEnded = [this](Touch* t, Event*) { onTouchEnded(t); };
-    _listener->onTouchCancelled = [this](Touch* t, Event*) { onTouchCancelled(t); };
+    _listener = createWidgetTouchListener(this, &Menu::onTouchBegan, &Menu::onTouchMoved, &Menu::onTouchEnded,
+                                          &Menu::onTouchCancelled);
     return true;
 }
 
 void Menu::onEnter() {
-    // Registered here rather than in init, so that a menu cleaned up and added again hears again.
-    if (!_listener->isRegistered())
-        eventDispatcher()->addEventListenerWithSceneGraphPriority(_listener.get(), this);
+    attachWidgetListener(_listener.get(), this);
     Layer::onEnter();
 }
 

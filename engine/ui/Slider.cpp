@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/input/EventDispatcher.h"
-
 namespace eng {
 
 RefPtr<Slider> Slider::create() {
@@ -34,14 +32,8 @@ bool Slider::init() {
     _ball->setCascadeColorEnabled(true);
     _ball->setCascadeOpacityEnabled(true);
     addChild(_ball.get(), 2);
-    _listener = EventListenerTouchOneByOne::create();
-    _listener->setSwallowTouches(true);
-    _listener->onTouchBegan = [this](Touch* t, Event*) { return onTouchBegan(t); };
-    _listener->onTouchMoved = [this](Touch* t, Event*) { onTouchMoved(t); };
-    _listener->onTouchEnded = [this](Touch* t, Event*) { onTouchEnded(t); };
-    _listener->onTouchCancelled = [this](Touch* t, Event*) {
-        if (t == _touch.get()) stopTracking();
-    };
+    _listener = createWidgetTouchListener(this, &Slider::onTouchBegan, &Slider::onTouchMoved,
+                                          &Slider::onTouchEnded, &Slider::onTouchCancelled);
     return true;
 }
 
@@ -109,8 +101,7 @@ void Slider::setEnabled(bool enabled) {
 }
 
 void Slider::onEnter() {
-    if (!_listener->isRegistered())
-        eventDispatcher()->addEventListenerWithSceneGraphPriority(_listener.get(), this);
+    attachWidgetListener(_listener.get(), this);
     Node::onEnter();
 }
 
@@ -153,6 +144,10 @@ void Slider::onTouchEnded(Touch* touch) {
     RefPtr<Slider> keep(this);
     followTouch(touch);
     stopTracking();
+}
+
+void Slider::onTouchCancelled(Touch* touch) {
+    if (touch == _touch.get()) stopTracking();
 }
 
 void Slider::followTouch(const Touch* touch) {

@@ -59,6 +59,7 @@ private:
     bool onTouchBegan(Touch* touch);
     void onTouchMoved(Touch* touch);
     void onTouchEnded(Touch* touch);
+    void onTouchCancelled(Touch* touch);
     void stopTracking();
     // Sets the value under the finger and tells the callback when it changed.
     void followTouch(const Touch* touch);

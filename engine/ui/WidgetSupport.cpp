@@ -1,5 +1,8 @@
 #include "engine/ui/WidgetSupport.h"
 
+#include "engine/base/Director.h"
+#include "engine/input/EventDispatcher.h"
+
 namespace eng {
 
 RefPtr<Sprite> createWidgetSprite(const std::string& name, ImageSource source) {
@@ -13,6 +16,12 @@ bool isShownInTree(const Node* node) {
     for (const Node* n = node; n; n = n->getParent())
         if (!n->isVisible()) return false;
     return node != nullptr;
+}
+
+void attachWidgetListener(EventListener* listener, Node* widget) {
+    if (!listener->isRegistered())
+        Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener,
+                                                                                              widget);
 }
 
 }  // namespace eng

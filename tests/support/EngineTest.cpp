@@ -1,14 +1,15 @@
 #include "support/EngineTest.h"
 
-#include <filesystem>
 #include <unistd.h>
+#include <filesystem>
 
 namespace test {
 
 void EngineTest::SetUp() {
     logLines.clear();
     eng::setLogSink([this](const std::string& line) { logLines.push_back(line); });
-    eng::setAssertHandler([](const char*, const char* message, const char*, int) { throw AssertionFailure(message); });
+    eng::setAssertHandler(
+        [](const char*, const char* message, const char*, int) { throw AssertionFailure(message); });
     director()->reset();
     director()->setClock(std::make_unique<eng::ManualClock>());
     auto* fu = eng::FileUtils::getInstance();
@@ -23,6 +24,11 @@ void EngineTest::SetUp() {
 }
 
 void EngineTest::TearDown() {
+    // The device outlives the test; a later one starts with nothing recorded.
+    if (auto* device = dynamic_cast<eng::HeadlessRenderDevice*>(director()->getRenderDevice())) {
+        device->setRecording(false);
+        device->records().clear();
+    }
     director()->reset();
     std::filesystem::remove_all(writableDir);
     eng::setAssertHandler(nullptr);
@@ -46,6 +52,17 @@ bool EngineTest::logged(const std::string& fragment) const {
     return false;
 }
 
-std::string EngineTest::dataPath(const std::string& name) const { return std::string(VORLANE_TEST_DATA_DIR) + "/" + name; }
+eng::HeadlessRenderDevice* EngineTest::recordDraws() {
+    auto* device = dynamic_cast<eng::HeadlessRenderDevice*>(director()->getRenderDevice());
+    if (device) {
+        device->records().clear();
+        device->setRecording(true);
+    }
+    return device;
+}
+
+std::string EngineTest::dataPath(const std::string& name) const {
+    return std::string(VORLANE_TEST_DATA_DIR) + "/" + name;
+}
 
 }  // namespace test

@@ -10,6 +10,7 @@
 #include "engine/base/Log.h"
 #include "engine/base/TaskQueue.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/platform/HeadlessBackend.h"
 #include "engine/scene/Scene.h"
 
 namespace test {
@@ -35,6 +36,9 @@ protected:
     eng::Scene* runScene();
     bool logged(const std::string& fragment) const;
     std::string dataPath(const std::string& name) const;
+    // The headless device with its records cleared, recording draw calls until the test ends;
+    // null when the director draws through another device.
+    eng::HeadlessRenderDevice* recordDraws();
 
     std::vector<std::string> logLines;
     std::string writableDir;

@@ -1,52 +1,20 @@
 #include <cstdlib>
 
 #include "engine/backend/GlRenderDevice.h"
-#include "engine/backend/SdlBackend.h"
-#include "engine/platform/HeadlessBackend.h"
-#include "engine/platform/View.h"
 #include "engine/render/Image.h"
 #include "engine/render/Renderer.h"
-#include "engine/render/TextureCache.h"
 #include "engine/scene/Layer.h"
 #include "engine/sprite/Sprite.h"
 #include "engine/text/Label.h"
-#include "support/EngineTest.h"
+#include "support/GlSceneTest.h"
+#include "support/TestImages.h"
 
 using namespace eng;
 
 namespace {
 
-// Renders offscreen (no display needed) at 320x200 with the design area equal to the frame.
-class GlRenderDeviceTest : public test::EngineTest {
+class GlRenderDeviceTest : public test::GlSceneTest {
 protected:
-    void SetUp() override {
-        EngineTest::SetUp();
-        setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        setenv("SDL_AUDIODRIVER", "dummy", 0);
-        SdlBackend::Config c;
-        c.width = 320;
-        c.height = 200;
-        c.vsync = false;
-        auto backend = std::make_unique<SdlBackend>(c);
-        ASSERT_TRUE(backend->isOpen()) << backend->getError();
-        director()->setBackend(std::move(backend));
-        director()->getView()->setDesignResolutionSize(320, 200, ResolutionPolicy::ShowAll);
-    }
-    void TearDown() override {
-        director()->reset();
-        director()->setBackend(std::make_unique<HeadlessBackend>());
-        EngineTest::TearDown();
-    }
-
-    // Colour at a design point (y up).
-    Color4B pixelAt(int x, int y) {
-        auto shot = director()->getRenderDevice()->readPixels();
-        if (!shot) return {};
-        int row = shot->getHeight() - 1 - y;
-        const std::uint8_t* p = &shot->getPixels()[(static_cast<size_t>(row) * shot->getWidth() + x) * 4];
-        return {p[0], p[1], p[2], p[3]};
-    }
-
     // How many pixels of the rectangle (design units, y up) are mostly the given colour.
     int countColour(const Rect& r, Color4B want) {
         auto shot = director()->getRenderDevice()->readPixels();
@@ -64,14 +32,6 @@ protected:
             }
         return n;
     }
-
-    Texture2D* solidTexture(Color4B c, int w, int h, const std::string& key) {
-        std::vector<std::uint8_t> px;
-        for (int i = 0; i < w * h; ++i) px.insert(px.end(), {c.r, c.g, c.b, c.a});
-        auto img = Image::createWithRGBA(w, h, std::move(px));
-        img->premultiplyAlpha();
-        return director()->getTextureCache()->addImage(*img, key);
-    }
 };
 
 }  // namespace
@@ -79,7 +39,7 @@ protected:
 TEST_F(GlRenderDeviceTest, SpriteIsDrawnWhereItStands) {
     Scene* scene = runScene();
     scene->addChild(LayerColor::create(Color4B{0, 0, 80, 255}).get(), -1);
-    auto red = Sprite::createWithTexture(solidTexture({255, 0, 0, 255}, 20, 20, "red"));
+    auto red = Sprite::createWithTexture(test::solidTexture("red", 20, 20, {255, 0, 0, 255}));
     red->setPosition(100, 50);
     scene->addChild(red.get());
     step();
@@ -93,7 +53,7 @@ TEST_F(GlRenderDeviceTest, SpriteIsDrawnWhereItStands) {
 
 TEST_F(GlRenderDeviceTest, SpritesOfOneTextureGoOutInOneDrawCall) {
     Scene* scene = runScene();
-    Texture2D* tex = solidTexture({0, 255, 0, 255}, 8, 8, "green");
+    Texture2D* tex = test::solidTexture("green", 8, 8, {0, 255, 0, 255});
     for (int i = 0; i < 50; ++i) {
         auto s = Sprite::createWithTexture(tex);
         s->setPosition(5.f + i * 6, 100);

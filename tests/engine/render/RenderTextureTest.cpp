@@ -1,14 +1,13 @@
 #include <gtest/gtest.h>
 
 #include "engine/platform/HeadlessBackend.h"
-#include "engine/render/GlSceneTest.h"
-#include "engine/render/Image.h"
 #include "engine/render/RenderTexture.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/ShaderCache.h"
-#include "engine/render/TextureCache.h"
 #include "engine/scene/Layer.h"
 #include "support/EngineTest.h"
+#include "support/GlSceneTest.h"
+#include "support/TestImages.h"
 
 using namespace eng;
 
@@ -18,21 +17,12 @@ class RenderTextureTest : public test::EngineTest {
 protected:
     void SetUp() override {
         EngineTest::SetUp();
-        device = dynamic_cast<HeadlessRenderDevice*>(director()->getRenderDevice());
+        device = recordDraws();
         ASSERT_NE(device, nullptr);
-        device->records().clear();
-        device->setRecording(true);
-    }
-    void TearDown() override {
-        device->setRecording(false);
-        device->records().clear();
-        EngineTest::TearDown();
     }
 
     RefPtr<Sprite> sprite(const std::string& key, int w = 16, int h = 16) {
-        auto img =
-            Image::createWithRGBA(w, h, std::vector<std::uint8_t>(static_cast<size_t>(w) * h * 4, 255));
-        return Sprite::createWithTexture(director()->getTextureCache()->addImage(*img, key));
+        return Sprite::createWithTexture(test::solidTexture(key, w, h));
     }
 
     std::vector<Texture2D*> drawnTextures() const {
@@ -174,7 +164,7 @@ class RenderTextureGlTest : public test::GlSceneTest {};
 TEST_F(RenderTextureGlTest, TargetShowsWhatWasDrawnTheRightWayUp) {
     Scene* scene = runScene();
     scene->addChild(LayerColor::create(Color4B{0, 0, 80, 255}).get(), -1);
-    auto red = Sprite::createWithTexture(solidTexture({255, 0, 0, 255}, 64, 32, "red"));
+    auto red = Sprite::createWithTexture(test::solidTexture("red", 64, 32, {255, 0, 0, 255}));
     red->setPosition(32, 16);  // the lower half of the target
     auto rt = RenderTexture::create(64, 64);
     rt->beginWithClear({0, 0, 0, 0});
@@ -192,7 +182,7 @@ TEST_F(RenderTextureGlTest, TargetShowsWhatWasDrawnTheRightWayUp) {
 
 TEST_F(RenderTextureGlTest, PingPongThroughTwoTargetsWithAProgram) {
     Scene* scene = runScene();
-    auto red = Sprite::createWithTexture(solidTexture({255, 0, 0, 255}, 64, 32, "red"));
+    auto red = Sprite::createWithTexture(test::solidTexture("red", 64, 32, {255, 0, 0, 255}));
     red->setPosition(32, 16);
     auto a = RenderTexture::create(64, 64);
     auto b = RenderTexture::create(64, 64);

@@ -4,11 +4,12 @@
 
 #include "engine/platform/HeadlessBackend.h"
 #include "engine/render/BuiltinShaders.h"
-#include "engine/render/GlSceneTest.h"
 #include "engine/render/ShaderCache.h"
 #include "engine/scene/Layer.h"
 #include "engine/sprite/Sprite.h"
 #include "support/EngineTest.h"
+#include "support/GlSceneTest.h"
+#include "support/TestImages.h"
 
 using namespace eng;
 
@@ -91,7 +92,7 @@ class ShaderCacheGlTest : public test::GlSceneTest {};
 TEST_F(ShaderCacheGlTest, ProgramsDrawWhatTheirSourceSays) {
     Scene* scene = runScene();
     scene->addChild(LayerColor::create(Color4B{0, 0, 0, 255}).get(), -1);
-    Texture2D* red = solidTexture({255, 0, 0, 255}, 20, 20, "red");
+    Texture2D* red = test::solidTexture("red", 20, 20, {255, 0, 0, 255});
     auto gray = Sprite::createWithTexture(red);
     gray->setPosition(50, 50);
     gray->setShaderProgram(ShaderCache::getInstance()->get("grayscale"));

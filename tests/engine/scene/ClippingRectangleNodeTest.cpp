@@ -1,11 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "engine/platform/HeadlessBackend.h"
-#include "engine/render/Image.h"
-#include "engine/render/TextureCache.h"
 #include "engine/scene/ClippingRectangleNode.h"
 #include "engine/sprite/Sprite.h"
 #include "support/EngineTest.h"
+#include "support/TestImages.h"
 
 using namespace eng;
 
@@ -17,20 +16,13 @@ class ClippingRectangleNodeTest : public test::EngineTest {
 protected:
     void SetUp() override {
         EngineTest::SetUp();
-        device = dynamic_cast<HeadlessRenderDevice*>(director()->getRenderDevice());
+        device = recordDraws();
         ASSERT_NE(device, nullptr);
-        device->setRecording(true);
         scene = runScene();
-    }
-    void TearDown() override {
-        device->setRecording(false);
-        device->records().clear();
-        EngineTest::TearDown();
     }
 
     RefPtr<Sprite> sprite(const std::string& key, Node* parent, Vec2 position = {}) {
-        auto img = Image::createWithRGBA(10, 10, std::vector<std::uint8_t>(10 * 10 * 4, 255));
-        auto s = Sprite::createWithTexture(director()->getTextureCache()->addImage(*img, key));
+        auto s = Sprite::createWithTexture(test::solidTexture(key, 10, 10));
         s->setPosition(position);
         parent->addChild(s.get());
         return s;

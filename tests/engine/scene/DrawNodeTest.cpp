@@ -12,23 +12,6 @@ namespace {
 
 class DrawNodeTest : public test::EngineTest {
 protected:
-    // The headless device, recording draw calls until the test ends.
-    HeadlessRenderDevice* recordingDevice() {
-        _device = dynamic_cast<HeadlessRenderDevice*>(director()->getRenderDevice());
-        if (_device) {
-            _device->records().clear();
-            _device->setRecording(true);
-        }
-        return _device;
-    }
-    void TearDown() override {
-        if (_device) {
-            _device->setRecording(false);
-            _device->records().clear();
-        }
-        EngineTest::TearDown();
-    }
-    HeadlessRenderDevice* _device = nullptr;
     RefPtr<DrawNode> node = DrawNode::create();
     const Color4F red{1, 0, 0, 1};
 };
@@ -151,7 +134,7 @@ TEST_F(DrawNodeTest, ColoursArePremultipliedAndShapesAccumulateUntilCleared) {
 }
 
 TEST_F(DrawNodeTest, SubmitsAllItsTrianglesInOneDrawCall) {
-    auto* device = recordingDevice();
+    auto* device = recordDraws();
     ASSERT_NE(device, nullptr);
     Scene* scene = runScene();
     node->setPosition(200, 100);

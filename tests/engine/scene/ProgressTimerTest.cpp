@@ -3,10 +3,9 @@
 #include <cmath>
 
 #include "engine/platform/HeadlessBackend.h"
-#include "engine/render/Image.h"
-#include "engine/render/TextureCache.h"
 #include "engine/scene/ProgressTimer.h"
 #include "support/EngineTest.h"
+#include "support/TestImages.h"
 
 using namespace eng;
 
@@ -47,8 +46,7 @@ class ProgressTimerTest : public test::EngineTest {
 protected:
     void SetUp() override {
         EngineTest::SetUp();
-        auto img = Image::createWithRGBA(100, 50, std::vector<std::uint8_t>(100 * 50 * 4, 255));
-        texture = director()->getTextureCache()->addImage(*img, "progress_test");
+        texture = test::solidTexture("progress_test", 100, 50);
         sprite = Sprite::createWithTexture(texture);
         timer = ProgressTimer::create(sprite.get());
     }
@@ -59,24 +57,6 @@ protected:
             EXPECT_NEAR(v.uv.y, 1 - v.position.y / 50, 1e-4) << what;
         }
     }
-
-    // The headless device, recording draw calls until the test ends.
-    HeadlessRenderDevice* recordingDevice() {
-        _device = dynamic_cast<HeadlessRenderDevice*>(director()->getRenderDevice());
-        if (_device) {
-            _device->records().clear();
-            _device->setRecording(true);
-        }
-        return _device;
-    }
-    void TearDown() override {
-        if (_device) {
-            _device->setRecording(false);
-            _device->records().clear();
-        }
-        EngineTest::TearDown();
-    }
-    HeadlessRenderDevice* _device = nullptr;
 
     Texture2D* texture = nullptr;
     RefPtr<Sprite> sprite;
@@ -160,7 +140,7 @@ TEST_F(ProgressTimerTest, PercentageIsClampedAndZeroShowsNothing) {
 }
 
 TEST_F(ProgressTimerTest, DrawsTheSpritesTextureOnlyWhenSomethingShows) {
-    auto* device = recordingDevice();
+    auto* device = recordDraws();
     ASSERT_NE(device, nullptr);
     Scene* scene = runScene();
     timer->setPosition(200, 200);

@@ -131,8 +131,7 @@ TEST_F(SpriteFrameCacheTest, BadFramesAreSkippedAndTheRestIsAdded) {
 }
 
 TEST_F(SpriteFrameCacheTest, AnExplicitTextureReplacesTheNamedImage) {
-    auto image = Image::createWithRGBA(16, 16, std::vector<std::uint8_t>(16 * 16 * 4, 255));
-    Texture2D* texture = director()->getTextureCache()->addImage(*image, "generated");
+    Texture2D* texture = test::solidTexture("generated", 16, 16);
     const std::string name = atlas("bare.atlas", R"(<frame name="a" x="0" y="0" w="16" h="16"/>)", "");
     ASSERT_TRUE(shared()->addSpriteFramesWithFile(name, texture));
     EXPECT_EQ(shared()->getSpriteFrameByName("a")->getTexture(), texture);

@@ -223,7 +223,7 @@ TEST_F(LabelTest, BitmapTextIsSizedByAdvancesAndKerning) {
 
 TEST_F(LabelTest, BitmapGlyphsAreQuadsOfThePageBatchedIntoOneDrawCall) {
     auto label = Label::createWithBitmapFont("ABAV AB", kBlocks);
-    device()->setRecording(true);
+    recordDraws();
     const FrameStats& stats = drawFrame(label.get());
     EXPECT_EQ(stats.quads, 6u);  // the space has no image
     EXPECT_EQ(stats.drawCalls, 1u);

@@ -2,11 +2,10 @@
 
 #include "engine/input/EventDispatcher.h"
 #include "engine/platform/View.h"
-#include "engine/render/Image.h"
-#include "engine/render/TextureCache.h"
 #include "engine/sprite/SpriteFrameCache.h"
 #include "engine/ui/Menu.h"
 #include "support/EngineTest.h"
+#include "support/TestImages.h"
 
 using namespace eng;
 
@@ -62,11 +61,6 @@ protected:
     int unclaimed = 0;
     std::vector<MenuItem*> activated;
 };
-
-Texture2D* solidTexture(const std::string& key, int w, int h) {
-    auto img = Image::createWithRGBA(w, h, std::vector<std::uint8_t>(static_cast<size_t>(w) * h * 4, 255));
-    return Director::getInstance()->getTextureCache()->addImage(*img, key);
-}
 
 }  // namespace
 
@@ -291,9 +285,9 @@ TEST_F(MenuTest, MenuAndItemsCascadeColourAndOpacity) {
 }
 
 TEST_F(MenuTest, ImageItemShowsTheImageOfItsState) {
-    solidTexture("normal", 80, 30);
-    solidTexture("pressed", 90, 35);
-    solidTexture("off", 70, 25);
+    test::solidTexture("normal", 80, 30);
+    test::solidTexture("pressed", 90, 35);
+    test::solidTexture("off", 70, 25);
     auto item =
         MenuItemImage::create("normal", "pressed", "off", [this](MenuItem* i) { activated.push_back(i); });
     ASSERT_TRUE(item);
@@ -319,8 +313,8 @@ TEST_F(MenuTest, ImageItemShowsTheImageOfItsState) {
 }
 
 TEST_F(MenuTest, ImageItemWithoutSomeImagesFallsBackToNormal) {
-    solidTexture("normal", 80, 30);
-    auto frame = SpriteFrame::create(solidTexture("atlas", 256, 256), Rect{0, 0, 64, 64});
+    test::solidTexture("normal", 80, 30);
+    auto frame = SpriteFrame::create(test::solidTexture("atlas", 256, 256), Rect{0, 0, 64, 64});
     SpriteFrameCache::getInstance()->addSpriteFrame(frame.get(), "menu_test_frame");
 
     auto noExtras = MenuItemImage::create("normal", "");

@@ -2,31 +2,26 @@
 
 #include "engine/input/EventDispatcher.h"
 #include "engine/platform/View.h"
-#include "engine/render/Image.h"
 #include "engine/render/TextureCache.h"
 #include "engine/sprite/SpriteFrameCache.h"
 #include "engine/ui/Slider.h"
 #include "support/EngineTest.h"
+#include "support/TestImages.h"
 
 using namespace eng;
 
 namespace {
-
-Texture2D* solidTexture(const std::string& key, int w, int h) {
-    auto img = Image::createWithRGBA(w, h, std::vector<std::uint8_t>(static_cast<size_t>(w) * h * 4, 255));
-    return Director::getInstance()->getTextureCache()->addImage(*img, key);
-}
 
 // A 200x20 slider centred at (300, 300): the bar spans x 200..400, y 290..310; the ball is 30x30.
 class SliderTest : public test::EngineTest {
 protected:
     void SetUp() override {
         EngineTest::SetUp();
-        solidTexture("bar", 200, 20);
-        solidTexture("progress", 200, 20);
-        solidTexture("ball", 30, 30);
-        solidTexture("ball_pressed", 30, 30);
-        solidTexture("ball_disabled", 30, 30);
+        test::solidTexture("bar", 200, 20);
+        test::solidTexture("progress", 200, 20);
+        test::solidTexture("ball", 30, 30);
+        test::solidTexture("ball_pressed", 30, 30);
+        test::solidTexture("ball_disabled", 30, 30);
         scene = runScene();
         slider = Slider::create("bar", "progress", "ball", "ball_pressed", "ball_disabled");
         slider->setPosition(300, 300);
@@ -171,7 +166,7 @@ TEST_F(SliderTest, MissingImagesAreLoggedAndTheSliderStillWorks) {
 }
 
 TEST_F(SliderTest, ImagesComeFromSpriteFrames) {
-    Texture2D* atlas = solidTexture("slider_atlas", 256, 256);
+    Texture2D* atlas = test::solidTexture("slider_atlas", 256, 256);
     auto* frames = SpriteFrameCache::getInstance();
     frames->addSpriteFrame(SpriteFrame::create(atlas, Rect{0, 0, 120, 16}).get(), "slider_test_bar");
     frames->addSpriteFrame(SpriteFrame::create(atlas, Rect{0, 20, 24, 24}).get(), "slider_test_ball");

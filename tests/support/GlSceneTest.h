@@ -7,8 +7,8 @@
 #include "engine/platform/View.h"
 #include "engine/render/Image.h"
 #include "engine/render/RenderDevice.h"
-#include "engine/render/TextureCache.h"
 #include "support/EngineTest.h"
+#include "support/TestImages.h"
 
 namespace test {
 
@@ -45,14 +45,6 @@ protected:
         int row = shot->getHeight() - 1 - y;
         const std::uint8_t* p = &shot->getPixels()[(static_cast<size_t>(row) * shot->getWidth() + x) * 4];
         return {p[0], p[1], p[2], p[3]};
-    }
-
-    eng::Texture2D* solidTexture(eng::Color4B c, int w, int h, const std::string& key) {
-        std::vector<std::uint8_t> px;
-        for (int i = 0; i < w * h; ++i) px.insert(px.end(), {c.r, c.g, c.b, c.a});
-        auto img = eng::Image::createWithRGBA(w, h, std::move(px));
-        img->premultiplyAlpha();
-        return director()->getTextureCache()->addImage(*img, key);
     }
 };
 
