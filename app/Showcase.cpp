@@ -124,7 +124,7 @@ void addBlurredPanel(Node* parent, const Vec2& at) {
     a->draw(picture.get());
     a->end();
 
-    ShaderProgram* blur = ShaderCache::getInstance()->get("shaders/blur.fsh");
+    ShaderProgram* blur = ShaderCache::getInstance()->get("shaders/bloor");
     a->getSprite()->setShaderProgram(blur);
     b->getSprite()->setShaderProgram(blur);
     a->setPosition(at);

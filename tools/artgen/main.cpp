@@ -1,9 +1,9 @@
-// Draws the showcase's placeholder art with vector shapes and packs it into one atlas in the
-// engine's ".atlas" format.
+// Draws the placeholder art with vector shapes: the showcase's images, packed into one atlas in
+// the engine's ".atlas" format, and the loading screen's progress bar.
 //
-//   artgen OUT_DIR
+//   artgen RESOURCES_DIR
 //
-// writes OUT_DIR/showcase.png and OUT_DIR/showcase.atlas.
+// writes images/showcase/showcase.png and .atlas, images/maings/progbar1.png and progbar2.png.
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -104,14 +104,47 @@ Canvas tile() {
     return c;
 }
 
+// The loading bar: a dark track and the bright fill that a bar progress timer reveals.
+Canvas progressTrack() {
+    Canvas c(420, 36);
+    c.fill(sdf::roundRect(1, 1, 418, 34, 17), rgba(14, 18, 30, 230));
+    c.fill([](float x, float y) { return std::fabs(sdf::roundRect(1, 1, 418, 34, 17)(x, y) + 1.5f) - 1.5f; },
+           rgba(110, 140, 200));
+    return c;
+}
+
+Canvas progressFill() {
+    Canvas c(408, 24);
+    c.fill(sdf::roundRect(0, 0, 408, 24, 12),
+           [](float, float y) { return mix(rgba(140, 240, 150), rgba(40, 160, 90), y / 24); });
+    c.fill(sdf::roundRect(8, 3, 392, 7, 3.5f), rgba(255, 255, 255, 70));
+    return c;
+}
+
+bool writePng(const Canvas& c, const std::filesystem::path& path) {
+    auto image = eng::Image::createWithRGBA(c.width(), c.height(), c.bytes());
+    if (!image || !image->saveToPNG(path.string())) {
+        std::fprintf(stderr, "cannot write %s\n", path.c_str());
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: %s OUT_DIR\n", argv[0]);
+        std::fprintf(stderr, "usage: %s RESOURCES_DIR\n", argv[0]);
         return 2;
     }
-    const std::filesystem::path outDir = argv[1];
+    const std::filesystem::path root = argv[1];
+    const std::filesystem::path loading = root / "images" / "maings";
+    std::filesystem::create_directories(loading);
+    if (!writePng(progressTrack(), loading / "progbar1.png") ||
+        !writePng(progressFill(), loading / "progbar2.png"))
+        return 1;
+
+    const std::filesystem::path outDir = root / "images" / "showcase";
     std::filesystem::create_directories(outDir);
 
     std::vector<Piece> pieces;
