@@ -10,7 +10,11 @@ IntrusivePtr<Text> Text::create() {
 }
 
 bool Text::init() {
-    return eng::Label::initWithSystemFont(_systemFont, static_cast<float>(_fontSize)) && NodeExt::init();
+    // The label's font set-up calls init() again: that call is only the label's own.
+    if (_settingFont) return eng::Label::init();
+    changeFont([this] { initWithSystemFont(_systemFont, static_cast<float>(_fontSize)); });
+    setAnchorPoint({0.5f, 0.5f});
+    return NodeExt::init();
 }
 
 void Text::setString(const std::string& text) {
@@ -22,7 +26,9 @@ void Text::setString(const std::string& text) {
 template <class Init>
 void Text::changeFont(Init init) {
     const eng::Vec2 anchor = getAnchorPoint();
+    _settingFont = true;
     init();
+    _settingFont = false;
     setAnchorPoint(anchor);
     restretch();
 }

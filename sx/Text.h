@@ -48,6 +48,7 @@ private:
     void changeFont(Init init);
     void restretch();
 
+    bool _settingFont = false;
     bool _strechOn = false;
     Strech _strech;
     float _width = 0;
