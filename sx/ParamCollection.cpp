@@ -1,0 +1,68 @@
+#include "sx/ParamCollection.h"
+
+#include <algorithm>
+#include <string_view>
+
+#include "engine/base/Log.h"
+#include "sx/loadxml/macros.h"
+
+namespace sx {
+
+namespace {
+constexpr char kCommaInValue = '\x01';
+}
+
+void ParamCollection::parse(const std::string& text) {
+    std::string_view rest(text);
+    while (!rest.empty()) {
+        const size_t comma = rest.find(',');
+        const std::string_view piece = rest.substr(0, comma);
+        rest = comma == std::string_view::npos ? std::string_view() : rest.substr(comma + 1);
+
+        const size_t colon = piece.find(':');
+        const std::string_view name = piece.substr(0, colon);
+        if (name.empty()) continue;
+        std::string value(colon == std::string_view::npos ? std::string_view() : piece.substr(colon + 1));
+        std::replace(value.begin(), value.end(), kCommaInValue, ',');
+        // set() expands macros; a second expansion would change nothing in valid data.
+        set(std::string(name), value, true);
+    }
+}
+
+std::string ParamCollection::string() const {
+    std::string out;
+    for (const auto& [name, value] : _values) {
+        if (!out.empty()) out += ',';
+        out += name;
+        if (value.empty()) continue;
+        out += ':';
+        const size_t start = out.size();
+        out += value;
+        std::replace(out.begin() + static_cast<std::ptrdiff_t>(start), out.end(), ',', kCommaInValue);
+    }
+    return out;
+}
+
+const std::string& ParamCollection::get(const std::string& name) const {
+    static const std::string kEmpty;
+    return get(name, kEmpty);
+}
+
+const std::string& ParamCollection::get(const std::string& name, const std::string& defaultValue) const {
+    auto it = _values.find(name);
+    return it == _values.end() ? defaultValue : it->second;
+}
+
+void ParamCollection::set(const std::string& name, const std::string& value, bool replace) {
+    std::string expanded = macros::parse(value);
+    auto [it, added] = _values.try_emplace(name, std::move(expanded));
+    if (!added && replace) it->second = std::move(expanded);  // try_emplace left it unmoved
+}
+
+void ParamCollection::tolog() const {
+    eng::log("ParamCollection::tolog begin:");
+    for (const auto& [name, value] : _values) eng::log("%s=[%s]", name.c_str(), value.c_str());
+    eng::log("ParamCollection::tolog end:");
+}
+
+}  // namespace sx

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <map>
+#include <string>
+
+namespace sx {
+
+// Texts by name, in ascending byte order of the names, with a one-line text form:
+// "name:value,name:value". An entry is a name, ":" and a value, or a name alone (empty value);
+// the name runs to the first ":", so a value may hold ":" but not ",", which the text form writes
+// as the byte 0x01. Values are macro-expanded when they are stored.
+class ParamCollection {
+public:
+    using Map = std::map<std::string, std::string>;
+
+    ParamCollection() = default;
+    explicit ParamCollection(const std::string& text) { parse(text); }
+
+    // Adds the entries of a text form; pieces with an empty name are skipped, a later entry
+    // replaces an earlier one of the same name.
+    void parse(const std::string& text);
+    std::string string() const;
+
+    // The stored value, or the default (the reference is to one or the other).
+    const std::string& get(const std::string& name) const;
+    const std::string& get(const std::string& name, const std::string& defaultValue) const;
+    // Stores the macro-expanded value; an existing entry is changed only when `replace` is set.
+    void set(const std::string& name, const std::string& value, bool replace = true);
+    bool isExist(const std::string& name) const { return _values.count(name) != 0; }
+    void erase(const std::string& name) { _values.erase(name); }
+    void clear() { _values.clear(); }
+
+    bool empty() const { return _values.empty(); }
+    size_t size() const { return _values.size(); }
+    Map::const_iterator begin() const { return _values.begin(); }
+    Map::const_iterator end() const { return _values.end(); }
+
+    // "ParamCollection::tolog begin:", one "name=[value]" line per entry, "ParamCollection::tolog end:".
+    void tolog() const;
+
+private:
+    Map _values;
+};
+
+}  // namespace sx

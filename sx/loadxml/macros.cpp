@@ -1,0 +1,142 @@
+#include "sx/loadxml/macros.h"
+
+#include <map>
+#include <string_view>
+
+#include "sx/common/Log.h"
+
+namespace sx::macros {
+
+namespace {
+
+constexpr std::string_view kMarker = "##";
+constexpr size_t kMaxNesting = 64;
+constexpr size_t kMaxProduced = size_t(1) << 20;
+
+std::map<std::string, std::string, std::less<>>& table() {
+    static std::map<std::string, std::string, std::less<>> t;
+    return t;
+}
+
+struct Expansion {
+    std::vector<std::string_view> active;  // macros being expanded, outermost first
+    size_t produced = 0;                   // replacement characters so far, plus one per replacement
+    bool cut = false;                      // the budget ran out: everything from here on stays as written
+};
+
+bool isActive(const Expansion& ex, std::string_view name) {
+    for (std::string_view n : ex.active)
+        if (n == name) return true;
+    return false;
+}
+
+// Expands text. `frozen` tells how much of the result ends with a reference left as written: the
+// caller must not scan that part again, or it would expand the loop once more, forever.
+std::string expand(std::string_view text, Expansion& ex, size_t& frozen) {
+    frozen = 0;
+    if (text.find(kMarker) == std::string_view::npos) return std::string(text);
+
+    std::string out;  // finished text
+    std::string work(text);
+    size_t scan = 0;  // work[scan..] is still to be scanned
+    while (!ex.cut) {
+        const size_t a = work.find(kMarker, scan);
+        if (a == std::string::npos) break;
+        const size_t b = work.find(kMarker, a + kMarker.size());
+        if (b == std::string::npos) break;
+        const size_t end = b + kMarker.size();
+        const std::string_view name(work.data() + a + kMarker.size(), b - a - kMarker.size());
+
+        std::string replacement;
+        size_t replacementFrozen = 0;
+        bool leave = false;
+        auto it = table().find(name);
+        if (it == table().end()) {
+            replacement.assign(name);
+        } else if (isActive(ex, name)) {
+            log_once("macros: macro [%s] refers to itself; the reference is left unexpanded",
+                     it->first.c_str());
+            leave = true;
+        } else if (ex.active.size() >= kMaxNesting) {
+            log_once("macros: macro [%s] is nested too deep; the reference is left unexpanded",
+                     it->first.c_str());
+            leave = true;
+        } else {
+            ex.active.push_back(it->first);
+            replacement = expand(it->second, ex, replacementFrozen);
+            ex.active.pop_back();
+            if (!ex.cut) {
+                ex.produced += replacement.size() + 1;
+                if (ex.produced > kMaxProduced) {
+                    ex.cut = true;
+                    log_once("macros: expanding macro [%s] gives too much text; the rest is left unexpanded",
+                             it->first.c_str());
+                }
+            }
+            leave = ex.cut;
+        }
+
+        if (leave) {
+            out.append(work, scan, end - scan);
+            scan = end;
+            frozen = out.size();
+        } else if (replacement.find('#') == std::string::npos) {
+            // No marker can start inside it or at its end, so it needs no second look.
+            out.append(work, scan, a - scan);
+            out += replacement;
+            scan = end;
+        } else {
+            // It joins the text still to be scanned: its markers may pair with later ones.
+            out.append(work, scan, a - scan);
+            if (replacementFrozen > 0) {
+                out.append(replacement, 0, replacementFrozen);
+                frozen = out.size();
+            }
+            replacement.erase(0, replacementFrozen);
+            replacement.append(work, end, std::string::npos);
+            work = std::move(replacement);
+            scan = 0;
+        }
+    }
+    if (ex.cut) frozen = out.size() + (work.size() - scan);
+    out.append(work, scan, std::string::npos);
+    return out;
+}
+
+}  // namespace
+
+void set(const std::string& name, const std::string& text) {
+    table()[name] = text;
+}
+
+std::string get(const std::string& name) {
+    auto it = table().find(name);
+    return it == table().end() ? std::string() : it->second;
+}
+
+void erase(const std::string& name) {
+    table().erase(name);
+}
+
+void clear() {
+    table().clear();
+}
+
+std::string parse(const std::string& text) {
+    Expansion ex;
+    size_t frozen = 0;
+    return expand(text, ex, frozen);
+}
+
+Temporal::Temporal(std::initializer_list<std::pair<std::string, std::string>> macros)
+    : Temporal(std::vector<std::pair<std::string, std::string>>(macros)) {}
+
+Temporal::Temporal(std::vector<std::pair<std::string, std::string>> macros) : _macros(std::move(macros)) {
+    for (const auto& [name, text] : _macros) set(name, text);
+}
+
+Temporal::~Temporal() {
+    for (const auto& [name, text] : _macros) erase(name);
+}
+
+}  // namespace sx::macros

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <initializer_list>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace sx::macros {
+
+// The process-wide table of text macros. Any value read from data may name one between two "##"
+// markers; parse() replaces each reference by the macro's text (or, for a name that is not
+// defined, by the name itself), expanding that text first. Main thread only.
+//
+// The replacement joins the text that is still to be scanned, so markers it brings may pair with
+// markers after it. A macro that refers to itself, directly or through others, is a data error:
+// the reference that closes the loop is left as written and its name is logged once. Expansion is
+// also cut short, with one log line, past 64 nested macros or 1 MiB of replacement text in one
+// call, so that no data can exhaust the stack or memory.
+void set(const std::string& name, const std::string& text);
+// Empty when the name is not defined.
+std::string get(const std::string& name);
+void erase(const std::string& name);
+void clear();
+std::string parse(const std::string& text);
+
+// Defines macros for a scope and erases those names when it ends (earlier values are not
+// restored).
+class Temporal {
+public:
+    Temporal(std::initializer_list<std::pair<std::string, std::string>> macros);
+    explicit Temporal(std::vector<std::pair<std::string, std::string>> macros);
+    ~Temporal();
+    Temporal(const Temporal&) = delete;
+    Temporal& operator=(const Temporal&) = delete;
+
+private:
+    std::vector<std::pair<std::string, std::string>> _macros;
+};
+
+}  // namespace sx::macros

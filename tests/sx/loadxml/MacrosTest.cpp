@@ -1,0 +1,100 @@
+#include "sx/loadxml/macros.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "support/EngineTest.h"
+
+namespace {
+
+class MacrosTest : public test::EngineTest {
+protected:
+    void TearDown() override {
+        sx::macros::clear();
+        EngineTest::TearDown();
+    }
+    int linesWith(const std::string& fragment) const {
+        int n = 0;
+        for (const auto& line : logLines) n += line.find(fragment) != std::string::npos;
+        return n;
+    }
+};
+
+TEST_F(MacrosTest, ReferencesExpand) {
+    sx::macros::set("w", "1024");
+    sx::macros::set("pos", "##w##x##h##");  // h is defined later: expansion reads the table when used
+    sx::macros::set("h", "768");
+    sx::macros::set("prefix", "##lev");
+    sx::macros::set("level1", "first");
+    sx::macros::set("empty", "");
+    struct Case {
+        const char* text;
+        const char* expanded;
+    };
+    const Case cases[] = {
+        {"plain", "plain"},
+        {"##w##", "1024"},
+        {"at ##pos##!", "at 1024x768!"},
+        {"##undefined##", "undefined"},
+        {"a##empty##b", "ab"},
+        {"####", ""},
+        {"one ## marker", "one ## marker"},
+        {"##w####h##", "1024768"},
+        // A replacement joins the text still to be read: its marker pairs with a later one.
+        {"##prefix##el1##", "first"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(sx::macros::parse(c.text), c.expanded) << c.text;
+    EXPECT_EQ(sx::macros::get("w"), "1024");
+    EXPECT_EQ(sx::macros::get("nothing"), "");
+    sx::macros::erase("w");
+    EXPECT_EQ(sx::macros::parse("##w##"), "w");
+    EXPECT_TRUE(logLines.empty());
+}
+
+TEST_F(MacrosTest, TemporalMacrosLastForTheScope) {
+    sx::macros::set("tm_a", "old");
+    {
+        sx::macros::Temporal scope{{"tm_a", "1"}, {"tm_b", "2"}};
+        EXPECT_EQ(sx::macros::parse("##tm_a####tm_b##"), "12");
+    }
+    EXPECT_EQ(sx::macros::parse("##tm_a##-##tm_b##"), "tm_a-tm_b");
+}
+
+TEST_F(MacrosTest, ASelfReferenceIsLeftAsWrittenAndLoggedOnce) {
+    sx::macros::set("self_a", "x##self_a##");
+    EXPECT_EQ(sx::macros::parse("[##self_a##]"), "[x##self_a##]");
+    EXPECT_EQ(sx::macros::parse("[##self_a##]"), "[x##self_a##]");
+    EXPECT_EQ(linesWith("[self_a]"), 1);
+}
+
+TEST_F(MacrosTest, ALoopThroughOtherMacrosIsLeftAsWrittenAndLoggedOnce) {
+    sx::macros::set("loop_a", "a(##loop_b##)");
+    sx::macros::set("loop_b", "b(##loop_c##)");
+    sx::macros::set("loop_c", "c(##loop_a##)");
+    EXPECT_EQ(sx::macros::parse("##loop_a##|##loop_b##"), "a(b(c(##loop_a##)))|b(c(a(##loop_b##)))");
+    EXPECT_EQ(linesWith("[loop_a]"), 1);
+    EXPECT_EQ(linesWith("[loop_b]"), 1);
+    EXPECT_EQ(linesWith("[loop_c]"), 0);
+}
+
+TEST_F(MacrosTest, DeepOrExplodingTablesAreCutShort) {
+    // 100 macros, each naming the next: nesting stops at 64 levels.
+    for (int i = 0; i < 100; ++i)
+        sx::macros::set("deep" + std::to_string(i), "##deep" + std::to_string(i + 1) + "##");
+    const std::string deep = sx::macros::parse("##deep0##");
+    EXPECT_EQ(deep, "##deep64##");
+    EXPECT_EQ(linesWith("[deep64]"), 1);
+
+    // Each macro doubles the next: 2^40 characters if nothing stopped it.
+    for (int i = 0; i < 40; ++i) {
+        const std::string next = "##twice" + std::to_string(i + 1) + "##";
+        sx::macros::set("twice" + std::to_string(i), next + next);
+    }
+    sx::macros::set("twice40", "x");
+    const std::string exploded = sx::macros::parse("##twice0##");
+    EXPECT_LE(exploded.size(), size_t(1) << 20);
+    EXPECT_EQ(linesWith("gives too much text"), 1);
+}
+
+}  // namespace
