@@ -28,8 +28,11 @@ constexpr int kMaxNesting = 256;
 using Document = std::shared_ptr<const pugi::xml_document>;
 
 struct State {
-    std::unordered_map<std::string, Document> documents;  // by full path
-    std::vector<std::string> files;                       // being applied, innermost last
+    // Parsed files by the name asked for, valid while the search paths are those they were found
+    // under.
+    std::unordered_map<std::string, Document> documents;
+    std::vector<std::string> documentPaths, documentResolutions;
+    std::vector<std::string> files;  // being applied, innermost last
     std::vector<NodeExt*> directory;
     int nesting = 0;
 
@@ -58,13 +61,19 @@ std::string attribute(const pugi::xml_node& element, const char* name) {
 
 Document openDocument(const std::string& path) {
     auto* files = eng::FileUtils::getInstance();
+    State& s = state();
+    if (s.documentPaths != files->getSearchPaths() ||
+        s.documentResolutions != files->getSearchResolutionsOrder()) {
+        s.documents.clear();
+        s.documentPaths = files->getSearchPaths();
+        s.documentResolutions = files->getSearchResolutionsOrder();
+    }
+    if (auto it = s.documents.find(path); it != s.documents.end()) return it->second;
     const std::string full = path.empty() ? std::string() : files->fullPathForFilename(path);
     if (full.empty()) {
         dataError("cannot read file [%s]", path.c_str());
         return nullptr;
     }
-    auto& documents = state().documents;
-    if (auto it = documents.find(full); it != documents.end()) return it->second;
 
     const std::string text = files->getStringFromFile(full);
     auto document = std::make_shared<pugi::xml_document>();
@@ -79,7 +88,7 @@ Document openDocument(const std::string& path) {
         return nullptr;
     }
     const std::string& writable = files->getWritablePath();
-    if (full.compare(0, writable.size(), writable) != 0) documents.emplace(full, document);
+    if (full.compare(0, writable.size(), writable) != 0) s.documents.emplace(path, document);
     return document;
 }
 
@@ -121,10 +130,37 @@ public:
     bool tooDeep() const { return state().nesting > kMaxNesting; }
 };
 
-void defineMacroses(const pugi::xml_node& element) {
-    const pugi::xml_attribute attr = element.attribute("macroses");
-    if (!attr) return;
-    const ParamCollection macroses(attr.as_string());
+// The attributes that say how an element's node is found or made, read in one pass.
+struct Head {
+    const char* type = "";
+    const char* name = "";
+    const char* path = "";
+    const char* templatePath = "";
+    const char* macroses = nullptr;
+};
+
+Head readHead(const pugi::xml_node& element) {
+    Head head;
+    for (const pugi::xml_attribute& attr : element.attributes()) {
+        const std::string_view name(attr.name());
+        if (name == "type") {
+            head.type = attr.value();
+        } else if (name == "name") {
+            head.name = attr.value();
+        } else if (name == "path") {
+            head.path = attr.value();
+        } else if (name == "template") {
+            head.templatePath = attr.value();
+        } else if (name == "macroses") {
+            head.macroses = attr.value();
+        }
+    }
+    return head;
+}
+
+void defineMacroses(const Head& head) {
+    if (!head.macroses) return;
+    const ParamCollection macroses(head.macroses);
     for (const auto& [name, text] : macroses) macros::set(name, text);
 }
 
@@ -150,9 +186,10 @@ IntrusivePtr<eng::Node> buildFromFile(const std::string& path, const std::string
 }
 
 IntrusivePtr<eng::Node> buildFromElement(const pugi::xml_node& element, const std::string& type, int depth) {
-    defineMacroses(element);
-    const std::string typeName = type.empty() ? attribute(element, "type") : type;
-    const std::string templatePath = attribute(element, "template");
+    const Head head = readHead(element);
+    defineMacroses(head);
+    const std::string typeName = type.empty() ? expand(head.type) : type;
+    const std::string templatePath = expand(head.templatePath);
     IntrusivePtr<eng::Node> node;
     if (!templatePath.empty()) {
         node = buildFromFile(templatePath, typeName, depth + 1);
@@ -176,11 +213,12 @@ void adopt(eng::Node* parent, eng::Node* child, const pugi::xml_node& element) {
 }
 
 IntrusivePtr<eng::Node> getOrBuild(eng::Node* parent, const pugi::xml_node& element, int depth) {
-    defineMacroses(element);
-    const std::string type = attribute(element, "type");
-    const std::string name = attribute(element, "name");
-    const std::string path = attribute(element, "path");
-    const std::string templatePath = attribute(element, "template");
+    const Head head = readHead(element);
+    defineMacroses(head);
+    const std::string type = expand(head.type);
+    const std::string name = expand(head.name);
+    const std::string path = expand(head.path);
+    const std::string templatePath = expand(head.templatePath);
 
     IntrusivePtr<eng::Node> node;
     if (!path.empty()) node = getNodeByPath(parent, path);
@@ -252,8 +290,9 @@ void applyElement(eng::Node* node, const pugi::xml_node& element, int depth, boo
         return;
     }
     if (!headDone) {
-        defineMacroses(element);
-        const std::string templatePath = attribute(element, "template");
+        const Head head = readHead(element);
+        defineMacroses(head);
+        const std::string templatePath = expand(head.templatePath);
         if (!templatePath.empty()) applyFile(node, templatePath, depth + 1);
     }
     auto* ext = dynamic_cast<NodeExt*>(node);
@@ -261,7 +300,7 @@ void applyElement(eng::Node* node, const pugi::xml_node& element, int depth, boo
     for (const pugi::xml_attribute& attr : element.attributes()) {
         const std::string_view name(attr.name());
         if (name == "template" || name == "macroses") continue;
-        setProperty(node, std::string(name), attr.value());
+        detail::setProperty(node, ext, name, attr.value());
     }
     for (const pugi::xml_node& child : element.children()) {
         if (child.type() == pugi::node_element) loadChildElement(node, ext, child, depth);

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
-#include <unordered_map>
+#include <vector>
 
 #include "engine/render/ShaderCache.h"
 #include "engine/scene/ProgressTimer.h"
@@ -28,13 +28,39 @@ namespace sx::xmlLoader {
 
 namespace {
 
-struct NameHash {
-    using is_transparent = void;
-    size_t operator()(std::string_view s) const { return std::hash<std::string_view>()(s); }
+// Names by a cheap hash of their length and end characters: every attribute of every description
+// is looked up here.
+class NameTable {
+public:
+    void set(const std::string& name, int number) {
+        auto& bucket = _buckets[slot(name)];
+        for (auto& entry : bucket) {
+            if (entry.first == name) {
+                entry.second = number;
+                return;
+            }
+        }
+        bucket.emplace_back(name, number);
+    }
+    int find(std::string_view name) const {
+        for (const auto& entry : _buckets[slot(name)])
+            if (entry.first == name) return entry.second;
+        return 0;
+    }
+
+private:
+    static size_t slot(std::string_view name) {
+        if (name.empty()) return 0;
+        const auto first = static_cast<unsigned char>(name.front());
+        const auto last = static_cast<unsigned char>(name.back());
+        return (name.size() * 7 + first * 3 + last) % kBuckets;
+    }
+    static constexpr size_t kBuckets = 127;
+    std::vector<std::pair<std::string, int>> _buckets[kBuckets];
 };
 
 struct Table {
-    std::unordered_map<std::string, int, NameHash, std::equal_to<>> numbers;
+    NameTable numbers;
     std::map<int, std::string> names;
 
     Table() {
@@ -102,7 +128,7 @@ struct Table {
         for (const auto& [name, number] : kEntries) book(name, number);
     }
     void book(const std::string& name, int number) {
-        numbers[name] = number;
+        numbers.set(name, number);
         names[number] = name;
     }
 };
@@ -310,7 +336,12 @@ Applied applyScrollMenu(eng::Node* node, int number, const std::string& value) {
             break;
         case kScissorRect: {
             const eng::Rect rect = strToRect(value);
-            menu->setScissorRect(rect.origin, rect.size);
+            if (rect.size.width < 0 || rect.size.height < 0) {
+                dataError("scissorrect [%s] has a negative size; node [%s] left unchanged", value.c_str(),
+                          node->getName().c_str());
+            } else {
+                menu->setScissorRect(rect.origin, rect.size);
+            }
             break;
         }
         case kScissorEnabled:
@@ -355,61 +386,75 @@ Applied applyProgress(eng::Node* node, int number, const std::string& value) {
     return kHandled;
 }
 
-Applied apply(eng::Node* node, int number, const std::string& written, const std::string& value) {
-    if (auto* ext = dynamic_cast<NodeExt*>(node); ext && ext->setProperty(number, value)) return kHandled;
-    Applied result = kHandled;
+// Properties of every kind of node, read without copying the text.
+bool applyCommon(eng::Node* node, int number, std::string_view value) {
     switch (number) {
         case kType:
         case kPath:
         case kTemplate:
-            break;
+            return true;
         case kPosition:
             node->setPosition(strToPoint(value));
-            break;
+            return true;
         case kPositionX:
             node->setPositionX(strToFloat(value));
-            break;
+            return true;
         case kPositionY:
             node->setPositionY(strToFloat(value));
-            break;
+            return true;
         case kScale: {
             const eng::Vec2 scale = strToPoint(value);
             node->setScale(scale.x, scale.y);
-            break;
+            return true;
         }
         case kRotation:
             node->setRotation(strToFloat(value));
-            break;
+            return true;
         case kStrech:
             strechNode(node, strToStrech(value));
-            break;
+            return true;
         case kSize:
             node->setContentSize(strToSize(value));
-            break;
+            return true;
         case kVisible:
             node->setVisible(strToBool(value));
-            break;
+            return true;
         case kLocalZ:
             node->setLocalZOrder(strToInt(value));
-            break;
+            return true;
         case kGlobalZ:
             node->setGlobalZOrder(static_cast<float>(strToInt(value)));
-            break;
+            return true;
         case kCenter:
             node->setAnchorPoint(strToPoint(value));
-            break;
+            return true;
         case kTag:
             node->setTag(strToInt(value));
-            break;
+            return true;
         case kCascadeColor:
             node->setCascadeColorEnabled(strToBool(value));
-            break;
+            return true;
         case kCascadeOpacity:
             node->setCascadeOpacityEnabled(strToBool(value));
-            break;
+            return true;
         case kName:
-            node->setName(value);
-            break;
+            node->setName(std::string(value));
+            return true;
+        case kOpacity:
+            node->setOpacity(toByte(strToInt(value)));
+            return true;
+        case kColor:
+            node->setColor(strToColor3B(value));
+            return true;
+        default:
+            return false;
+    }
+}
+
+// Properties that depend on the node's kind.
+Applied applySpecial(eng::Node* node, int number, const std::string& written, const std::string& value) {
+    Applied result = kHandled;
+    switch (number) {
         case kImage:
             setImage(node, value, result);
             break;
@@ -421,12 +466,6 @@ Applied apply(eng::Node* node, int number, const std::string& written, const std
             } else {
                 result = wrongKind("sprite || progress");
             }
-            break;
-        case kOpacity:
-            node->setOpacity(toByte(strToInt(value)));
-            break;
-        case kColor:
-            node->setColor(strToColor3B(value));
             break;
         case kAnimation:
             if (auto action = load_action(value)) {
@@ -519,6 +558,12 @@ Applied apply(eng::Node* node, int number, const std::string& written, const std
     return result;
 }
 
+Applied apply(eng::Node* node, NodeExt* ext, int number, std::string_view written, std::string_view value) {
+    if (ext && ext->setProperty(number, std::string(value))) return kHandled;
+    if (applyCommon(node, number, value)) return kHandled;
+    return applySpecial(node, number, std::string(written), std::string(value));
+}
+
 void report(const Applied& result, eng::Node* node, int number, const std::string& name,
             const std::string& value) {
     if (result.outcome == Outcome::WrongKind) {
@@ -539,9 +584,7 @@ void bookProperty(const std::string& name, int number) {
 }
 
 int strToPropertyType(std::string_view name) {
-    const auto& numbers = table().numbers;
-    auto it = numbers.find(name);
-    return it == numbers.end() ? kUnknown : it->second;
+    return table().numbers.find(name);
 }
 
 std::string propertyTypeToStr(int number) {
@@ -553,27 +596,40 @@ std::string propertyTypeToStr(int number) {
 bool setProperty(eng::Node* node, const std::string& name, const std::string& value) {
     ENG_ASSERT(node, "node");
     if (!node) return false;
-    if (name == "template") return true;
-    const int number = strToPropertyType(name);
-    Applied result = kUnhandled;
-    if (number != kUnknown) {
-        const std::string expanded = macros::parse(value);
-        result = apply(node, number, value, expanded);
-        if (result.outcome == Outcome::Handled) return true;
-    }
-    if (auto* ext = dynamic_cast<NodeExt*>(node); ext && ext->setProperty(name, value)) return true;
-    report(result, node, number, name, value);
-    return false;
+    return detail::setProperty(node, dynamic_cast<NodeExt*>(node), name, value);
 }
 
 bool setProperty(eng::Node* node, int number, const std::string& value) {
     ENG_ASSERT(node, "node");
     if (!node) return false;
     const std::string expanded = macros::parse(value);
-    const Applied result = apply(node, number, value, expanded);
+    const Applied result = apply(node, dynamic_cast<NodeExt*>(node), number, value, expanded);
     if (result.outcome == Outcome::Handled) return true;
     report(result, node, number, propertyTypeToStr(number), expanded);
     return false;
 }
+
+namespace detail {
+
+bool setProperty(eng::Node* node, NodeExt* ext, std::string_view name, std::string_view value) {
+    if (name == "template") return true;
+    const int number = strToPropertyType(name);
+    Applied result = kUnhandled;
+    if (number != kUnknown) {
+        if (value.find("##") == std::string_view::npos) {
+            result = apply(node, ext, number, value, value);
+        } else {
+            const std::string expanded = macros::parse(std::string(value));
+            result = apply(node, ext, number, value, expanded);
+        }
+        if (result.outcome == Outcome::Handled) return true;
+    }
+    const std::string written(value);
+    if (ext && ext->setProperty(std::string(name), written)) return true;
+    report(result, node, number, std::string(name), written);
+    return false;
+}
+
+}  // namespace detail
 
 }  // namespace sx::xmlLoader

@@ -6,6 +6,9 @@
 namespace eng {
 class Node;
 }
+namespace sx {
+class NodeExt;
+}
 
 namespace sx::xmlLoader {
 
@@ -89,5 +92,10 @@ std::string propertyTypeToStr(int number);
 bool setProperty(eng::Node* node, const std::string& name, const std::string& value);
 // The same by number, with the value macro-expanded; false when unhandled.
 bool setProperty(eng::Node* node, int number, const std::string& value);
+
+namespace detail {
+// The loader's own path: the node's NodeExt (or null) already known, the name and value as read.
+bool setProperty(eng::Node* node, NodeExt* ext, std::string_view name, std::string_view value);
+}  // namespace detail
 
 }  // namespace sx::xmlLoader
