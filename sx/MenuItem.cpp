@@ -65,6 +65,8 @@ void sxMenuItem::locateImages() {
 }
 
 void sxMenuItem::on_click(eng::Ref* sender) {
+    // The callback may drop the last other handle on the item (closing its window).
+    IntrusivePtr<sxMenuItem> hold(this);
     if (_callback) _callback(sender);
     runEvent("activated");
 }
