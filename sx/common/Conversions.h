@@ -69,8 +69,8 @@ T strTo(std::string_view text) {
         return strToInt(text);
     } else if constexpr (std::is_same_v<T, unsigned>) {
         return static_cast<unsigned>(strToInt(text));
-    } else if constexpr (std::is_same_v<T, std::uint64_t>) {
-        return static_cast<std::uint64_t>(static_cast<std::int64_t>(strToInt(text)));
+    } else if constexpr (std::is_same_v<T, std::uint64_t> || std::is_same_v<T, unsigned long long>) {
+        return static_cast<T>(static_cast<std::int64_t>(strToInt(text)));
     } else if constexpr (std::is_same_v<T, float>) {
         return strToFloat(text);
     } else if constexpr (std::is_same_v<T, eng::Vec2>) {
@@ -109,7 +109,7 @@ std::string toStr(const T& value) {
         return intToStr(value);
     } else if constexpr (std::is_same_v<T, unsigned>) {
         return intToStr(static_cast<int>(value));
-    } else if constexpr (std::is_same_v<T, std::uint64_t>) {
+    } else if constexpr (std::is_same_v<T, std::uint64_t> || std::is_same_v<T, unsigned long long>) {
         return intToStr(static_cast<int>(static_cast<std::uint32_t>(value)));
     } else if constexpr (std::is_same_v<T, float>) {
         return floatToStr(value);

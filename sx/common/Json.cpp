@@ -1,6 +1,8 @@
 #include "sx/common/Json.h"
 
 #include <algorithm>
+#include <cmath>
+#include <vector>
 
 #include <rapidjson/error/en.h>
 #include <rapidjson/stringbuffer.h>
@@ -41,6 +43,22 @@ bool nestsTooDeep(std::string_view text) {
     return false;
 }
 
+// The parser lets some overflowing numbers through as infinity, which cannot be written back.
+bool holdsInfinity(const rapidjson::Value& root) {
+    std::vector<const rapidjson::Value*> pending{&root};
+    while (!pending.empty()) {
+        const rapidjson::Value* v = pending.back();
+        pending.pop_back();
+        if (v->IsDouble() && !std::isfinite(v->GetDouble())) return true;
+        if (v->IsArray()) {
+            for (const auto& item : v->GetArray()) pending.push_back(&item);
+        } else if (v->IsObject()) {
+            for (const auto& member : v->GetObject()) pending.push_back(&member.value);
+        }
+    }
+    return false;
+}
+
 }  // namespace
 
 rapidjson::Document strToJson(std::string_view text) {
@@ -50,11 +68,17 @@ rapidjson::Document strToJson(std::string_view text) {
                  text.data());
         return document;
     }
-    document.Parse<rapidjson::kParseIterativeFlag | rapidjson::kParseFullPrecisionFlag>(text.data(),
-                                                                                        text.size());
+    // Not kParseFullPrecisionFlag: its underflow path reads "12e-325" as NaN, which cannot be
+    // written back.
+    document.Parse<rapidjson::kParseIterativeFlag>(text.data(), text.size());
     if (document.HasParseError()) {
         eng::log("strToJson: %s at offset %zu [%.*s]", rapidjson::GetParseError_En(document.GetParseError()),
                  document.GetErrorOffset(), loggedLength(text), text.data());
+        rapidjson::Document empty;
+        return empty;
+    }
+    if (holdsInfinity(document)) {
+        eng::log("strToJson: a number is out of range [%.*s]", loggedLength(text), text.data());
         rapidjson::Document empty;
         return empty;
     }

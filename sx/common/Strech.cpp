@@ -80,7 +80,8 @@ void strechNode(eng::Node* node, const Strech& strech) {
     if (strech.maxu != -1) y = std::min(y, strech.maxu);
     if (strech.minx != -1) x = std::max(x, strech.minx);
     if (strech.miny != -1) y = std::max(y, strech.miny);
-    node->setScale(mirrored ? -x : x, y);
+    // Also a rule with a negative target (which would mirror) keeps a mirrored node mirrored.
+    node->setScale(mirrored ? -std::fabs(x) : x, y);
 }
 
 }  // namespace sx

@@ -252,6 +252,9 @@ TEST_F(ConversionsTest, Json) {
     EXPECT_EQ(doc["a"][1].GetDouble(), 2.5);
     EXPECT_EQ(sx::toStr(doc), R"({"a":[1,2.5,"x\"y"],"b":null})");
 
+    EXPECT_EQ(sx::jsonToStr(sx::strToJson("[12e-325]")), "[0.0]");       // underflows to 0, not NaN
+    EXPECT_TRUE(sx::strToJson("[1, {\"b\": 320332.35E303}]").IsNull());  // would be infinity
+    EXPECT_TRUE(logged("out of range [[1, {\"b\": 320332.35E303}]]"));
     EXPECT_TRUE(sx::strToJson("{\"a\":").IsNull());
     EXPECT_TRUE(logged("[{\"a\":]"));
     logLines.clear();

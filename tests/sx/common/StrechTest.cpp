@@ -44,6 +44,7 @@ TEST_F(StrechTest, ModesAndBounds) {
         {"100x25:y", -2, {-2, 0.25f}},
         {"100x25:none", -2, {-2, 1}},
         {"800x800:min[max:1]", -1, {-1, 1}},
+        {"-100x25:xy", -1, {-0.5f, 0.25f}},
         // No target: nothing happens.
         {"0x25:min", 2, {2, 1}},
         {"100x0:xy", 2, {2, 1}},
