@@ -172,16 +172,27 @@ IntrusivePtr<eng::Node> buildByType(const std::string& type) {
     return IntrusivePtr<eng::Node>(node);
 }
 
+// The description of a file to f, with the file open meanwhile.
+template <class F>
+bool withDocument(const std::string& path, F&& f) {
+    const Document document = openDocument(path);
+    if (!document) return false;
+    FileScope file(path);
+    if (!file.entered()) return false;
+    f(document->document_element());
+    return true;
+}
+
 void applyElement(eng::Node* node, const pugi::xml_node& element, int depth, bool headDone);
 IntrusivePtr<eng::Node> buildFromElement(const pugi::xml_node& element, const std::string& type, int depth);
 
 void applyFile(eng::Node* node, const std::string& path, int depth) {
-    read_file(path, [&](const pugi::xml_node& root) { applyElement(node, root, depth, false); });
+    withDocument(path, [&](const pugi::xml_node& root) { applyElement(node, root, depth, false); });
 }
 
 IntrusivePtr<eng::Node> buildFromFile(const std::string& path, const std::string& type, int depth) {
     IntrusivePtr<eng::Node> node;
-    read_file(path, [&](const pugi::xml_node& root) { node = buildFromElement(root, type, depth); });
+    withDocument(path, [&](const pugi::xml_node& root) { node = buildFromElement(root, type, depth); });
     return node;
 }
 
@@ -336,12 +347,7 @@ std::string elementPath(const pugi::xml_node& element) {
 }
 
 bool read_file(const std::string& path, const std::function<void(const pugi::xml_node&)>& f) {
-    const Document document = openDocument(path);
-    if (!document) return false;
-    FileScope file(path);
-    if (!file.entered()) return false;
-    f(document->document_element());
-    return true;
+    return withDocument(path, f);
 }
 
 void purgeCache() {

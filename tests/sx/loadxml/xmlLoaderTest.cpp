@@ -84,6 +84,7 @@ TEST_F(XmlLoaderTest, TemplatesAreAppliedOnce) {
           <children>
             <node name="fresh" template="sx/badge.xml"/>
             <node type="nodeext" name="existing"/>
+            <node type="node" name="holder"><children><node type="nodeext" name="deep"/></children></node>
           </children>
         </node>)");
     ASSERT_NE(root, nullptr);
