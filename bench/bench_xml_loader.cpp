@@ -1,0 +1,193 @@
+// Loading a generated node description of about 1 MB (thousands of nodes, templates, macros) into
+// a tree, against pugixml parsing the same bytes alone. Each iteration times both; the counters
+// give the mean of each in milliseconds and their ratio (the target is a ratio of at most 4).
+// The whole load reads the file afresh each time (the loader's cache of parsed files is emptied).
+// For scale, BM_TreeInCode builds a tree of the same shape and size straight from code (factory,
+// setters, addChild): what the nodes alone cost, with no text to read.
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include <pugixml.hpp>
+
+#include "engine/base/Director.h"
+#include "engine/base/Log.h"
+#include "engine/platform/FileUtils.h"
+#include "sx/ObjectFactory.h"
+#include "sx/loadxml/xmlLoader.h"
+
+namespace {
+
+constexpr size_t kTargetBytes = 1 << 20;
+
+const char* const kItemTemplate = R"(<node type="nodeext" cascadeopacity="yes" cascadecolor="yes">
+  <children>
+    <node type="sprite" name="icon" pos="##icon_pos##" scale="0.5x0.5"/>
+    <node type="node" name="shadow" opacity="80" pos="2x-2"/>
+  </children>
+</node>
+)";
+
+const char* const kGroupTemplate =
+    R"(<node type="node" size="##cell##" center="0.5x0.5" macroses="icon_pos:4x4"/>
+)";
+
+// Sections of groups of items, as a screen nests them; every node is named.
+int g_sections = 0;
+
+std::string description() {
+    std::string xml =
+        "<node type=\"node\" name=\"root\" macroses=\"cell:64x64,gap:8,col0:0,col1:72,col2:144\">\n";
+    xml += "  <children>\n";
+    for (int section = 0; xml.size() < kTargetBytes; ++section, g_sections = section) {
+        xml += "    <node type=\"nodeext\" name=\"section" + std::to_string(section) + "\" pos=\"0x" +
+               std::to_string(section * 40) + "\">\n      <children>\n";
+        for (int group = 0; group < 30; ++group) {
+            const std::string g = std::to_string(group);
+            xml += "        <node template=\"bench/group.xml\" name=\"group" + g + "\" pos=\"" +
+                   std::to_string(group * 30) + "x0\" macroses=\"gy:" + g + "\">\n          <children>\n";
+            for (int i = 0; i < 12; ++i) {
+                const std::string n = std::to_string(i);
+                if (i % 3 == 0) {
+                    xml += "            <node name=\"item" + n +
+                           "\" template=\"bench/item.xml\" pos=\"##col" + std::to_string(i % 3) +
+                           "##x##gy##\" tag=\"" + n + "\" macroses=\"icon_pos:" + n + "x2\"/>\n";
+                } else {
+                    xml += "            <node type=\"sprite\" name=\"s" + n + "\" pos=\"" + n +
+                           "x##gap##\" rotation=\"" + n +
+                           "\" opacity=\"200\" color=\"FF8000\" visible=\"yes\" z=\"" + n +
+                           "\" scale=\"1x1\"/>\n";
+                }
+            }
+            xml += "          </children>\n        </node>\n";
+        }
+        xml += "      </children>\n    </node>\n";
+    }
+    xml +=
+        "  </children>\n  <children>\n    <node path=\"section0/group0\" visible=\"no\"/>\n  "
+        "</children>\n</node>\n";
+    return xml;
+}
+
+class Files {
+public:
+    Files() {
+        _dir = std::filesystem::temp_directory_path() / ("vorlane-bench-xml-" + std::to_string(getpid()));
+        std::filesystem::create_directories(_dir / "bench");
+        write("bench/item.xml", kItemTemplate);
+        write("bench/group.xml", kGroupTemplate);
+        text = description();
+        write("bench/screen.xml", text);
+        eng::FileUtils::getInstance()->setSearchPaths({_dir.string()});
+    }
+    ~Files() { std::filesystem::remove_all(_dir); }
+    std::string text;
+
+private:
+    void write(const std::string& name, const std::string& content) {
+        std::ofstream(_dir / name, std::ios::binary) << content;
+    }
+    std::filesystem::path _dir;
+};
+
+size_t countNodes(const eng::Node* node) {
+    size_t n = 1;
+    for (const auto& child : node->getChildren()) n += countNodes(child.get());
+    return n;
+}
+
+void BM_XmlLoad(benchmark::State& state) {
+    eng::Director::getInstance()->reset();
+    eng::setLogSink([](const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); });
+    Files files;
+    using Clock = std::chrono::steady_clock;
+    double parseSeconds = 0, loadSeconds = 0;
+    size_t nodes = 0;
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        {
+            pugi::xml_document document;
+            benchmark::DoNotOptimize(document.load_buffer(files.text.data(), files.text.size()));
+        }
+        const auto t1 = Clock::now();
+        sx::xmlLoader::purgeCache();
+        auto root = sx::xmlLoader::load_node("bench/screen.xml");
+        const auto t2 = Clock::now();
+        if (!root) {
+            state.SkipWithError("the description did not load");
+            return;
+        }
+        nodes = countNodes(root.get());
+        root = nullptr;
+        const auto t3 = Clock::now();
+        parseSeconds += std::chrono::duration<double>(t1 - t0).count();
+        loadSeconds += std::chrono::duration<double>(t2 - t1).count();
+        state.SetIterationTime(std::chrono::duration<double>(t3 - t0).count());
+    }
+    const double n = static_cast<double>(state.iterations());
+    state.counters["bytes"] = static_cast<double>(files.text.size());
+    state.counters["nodes"] = static_cast<double>(nodes);
+    state.counters["parse_ms"] = parseSeconds / n * 1e3;
+    state.counters["load_ms"] = loadSeconds / n * 1e3;
+    state.counters["ratio"] = loadSeconds / parseSeconds;
+    eng::setLogSink(nullptr);
+}
+BENCHMARK(BM_XmlLoad)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(1.0);
+
+void BM_TreeInCode(benchmark::State& state) {
+    eng::Director::getInstance()->reset();
+    if (g_sections == 0) description();
+    auto& factory = sx::Factory::shared();
+    size_t nodes = 0;
+    for (auto _ : state) {
+        auto root = factory.build<eng::Node>("node");
+        nodes = 1;
+        for (int section = 0; section < g_sections; ++section) {
+            auto s = factory.build<eng::Node>("nodeext");
+            s->setName("section" + std::to_string(section));
+            s->setPosition({0, section * 40.f});
+            for (int group = 0; group < 30; ++group) {
+                auto g = factory.build<eng::Node>("node");
+                g->setName("group" + std::to_string(group));
+                g->setContentSize({64, 64});
+                g->setAnchorPoint({0.5f, 0.5f});
+                g->setPosition({group * 30.f, 0});
+                for (int i = 0; i < 12; ++i) {
+                    auto n = factory.build<eng::Node>(i % 3 == 0 ? "nodeext" : "sprite");
+                    n->setName((i % 3 == 0 ? "item" : "s") + std::to_string(i));
+                    n->setPosition({static_cast<float>(i), 8});
+                    n->setRotation(static_cast<float>(i));
+                    n->setOpacity(200);
+                    n->setColor({255, 128, 0});
+                    n->setLocalZOrder(i);
+                    n->setScale(1, 1);
+                    if (i % 3 == 0) {
+                        n->addChild(factory.build<eng::Node>("sprite").get());
+                        n->addChild(factory.build<eng::Node>("node").get());
+                        nodes += 2;
+                    }
+                    g->addChild(n.get());
+                }
+                nodes += 13;
+                s->addChild(g.get());
+            }
+            ++nodes;
+            root->addChild(s.get());
+        }
+        benchmark::DoNotOptimize(root.get());
+        state.PauseTiming();
+        root = nullptr;
+        state.ResumeTiming();
+    }
+    state.counters["nodes"] = static_cast<double>(nodes);
+}
+BENCHMARK(BM_TreeInCode)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

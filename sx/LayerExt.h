@@ -1,0 +1,45 @@
+#pragma once
+
+#include <string>
+
+#include "engine/input/EventListener.h"
+#include "engine/scene/Layer.h"
+#include "sx/NodeExt.h"
+
+namespace sx {
+
+class SmartScene;
+
+// A layer with a NodeExt: the base of the game's screens and windows.
+//
+// It shows itself with its event list "appearance", run once when it first enters the running
+// scene (later entries do not run it), and leaves with "disappearance"; a layer without that list
+// removes itself from its parent instead, through an action, so that the removal happens in the
+// next frame's action step, not inside the call that asked for it.
+// Callbacks by name (the "callback" property): "close" and "disappearance" call disappearance();
+// "runevent:" + name runs that event list; "popscene" pops the running scene; "openurl:" + key
+// opens the address the configuration keeps under that key (every configuration key is also a
+// macro, so the macro table is read until the configuration exists).
+class LayerExt : public eng::Layer, public NodeExt {
+public:
+    static IntrusivePtr<LayerExt> create();
+    bool init() override { return eng::Layer::init() && NodeExt::init(); }
+
+    void onEnter() override;
+    Callback get_callback_by_description(const std::string& name) override;
+    virtual void appearance();
+    virtual void disappearance();
+    // The back key (released) calls disappearance().
+    void setDisapparanceOnBackButton();
+    // The scene the layer is in when that is a smart scene; null until smart scenes exist.
+    SmartScene* getSmartScene() const { return nullptr; }
+
+protected:
+    bool _firstEnter = true;
+    eng::RefPtr<eng::EventListenerKeyboard> _backListener;
+};
+
+// The back key (released) runs the layer's event list "onexit".
+void setKeyDispatcherBackButton(LayerExt* layer);
+
+}  // namespace sx

@@ -1,0 +1,534 @@
+#include "sx/loadxml/xmlLoader.h"
+
+#include <cstdarg>
+#include <exception>
+#include <memory>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "engine/base/Log.h"
+#include "engine/platform/FileUtils.h"
+#include "sx/MenuItem.h"
+#include "sx/NodeExt.h"
+#include "sx/ObjectFactory.h"
+#include "sx/ScrollMenu.h"
+#include "sx/common/Log.h"
+#include "sx/common/NodePath.h"
+
+namespace sx::xmlLoader {
+
+namespace {
+
+// Template files applied inside one another, and elements nested inside one another, beyond
+// these are taken as a loop or as hostile data.
+constexpr size_t kMaxFiles = 32;
+constexpr int kMaxNesting = 256;
+
+using Document = std::shared_ptr<const pugi::xml_document>;
+
+struct State {
+    // Parsed files by the name asked for, valid while the search paths are those they were found
+    // under.
+    std::unordered_map<std::string, Document> documents;
+    std::vector<std::string> documentPaths, documentResolutions;
+    std::vector<std::string> files;  // being applied, innermost last
+    std::vector<NodeExt*> directory;
+    int nesting = 0;
+
+    // The load that finishes trees, and the roots waiting for their onLoaded().
+    int scopes = 0;
+    std::vector<std::pair<NodeExt*, IntrusivePtr<eng::Node>>> finishedRoots;
+    std::unordered_set<NodeExt*> notified;
+};
+
+State& state() {
+    static State s;
+    return s;
+}
+
+const std::string kNoFile;
+
+std::string expand(const char* text) {
+    std::string s(text);
+    if (s.find("##") == std::string::npos) return s;
+    return macros::parse(s);
+}
+
+std::string attribute(const pugi::xml_node& element, const char* name) {
+    return expand(element.attribute(name).as_string());
+}
+
+Document openDocument(const std::string& path) {
+    auto* files = eng::FileUtils::getInstance();
+    State& s = state();
+    if (s.documentPaths != files->getSearchPaths() ||
+        s.documentResolutions != files->getSearchResolutionsOrder()) {
+        s.documents.clear();
+        s.documentPaths = files->getSearchPaths();
+        s.documentResolutions = files->getSearchResolutionsOrder();
+    }
+    if (auto it = s.documents.find(path); it != s.documents.end()) return it->second;
+    const std::string full = path.empty() ? std::string() : files->fullPathForFilename(path);
+    if (full.empty()) {
+        dataError("cannot read file [%s]", path.c_str());
+        return nullptr;
+    }
+
+    const std::string text = files->getStringFromFile(full);
+    auto document = std::make_shared<pugi::xml_document>();
+    const pugi::xml_parse_result result = document->load_buffer(text.data(), text.size());
+    if (!result) {
+        dataError("cannot parse file [%s]: %s at offset %d", path.c_str(), result.description(),
+                  static_cast<int>(result.offset));
+        return nullptr;
+    }
+    if (!document->document_element()) {
+        dataError("file [%s] has no description", path.c_str());
+        return nullptr;
+    }
+    const std::string& writable = files->getWritablePath();
+    if (full.compare(0, writable.size(), writable) != 0) s.documents.emplace(path, document);
+    return document;
+}
+
+// The file being applied, for log lines and to catch templates that include themselves.
+class FileScope {
+public:
+    explicit FileScope(const std::string& path) {
+        auto& files = state().files;
+        for (const auto& f : files) {
+            if (f == path) {
+                dataError("template [%s] includes itself; not applied again", path.c_str());
+                return;
+            }
+        }
+        if (files.size() >= kMaxFiles) {
+            dataError("templates nested too deep at [%s]; not applied", path.c_str());
+            return;
+        }
+        files.push_back(path);
+        _entered = true;
+    }
+    ~FileScope() {
+        if (_entered) state().files.pop_back();
+    }
+    FileScope(const FileScope&) = delete;
+    FileScope& operator=(const FileScope&) = delete;
+    bool entered() const { return _entered; }
+
+private:
+    bool _entered = false;
+};
+
+class NestingScope {
+public:
+    NestingScope() { ++state().nesting; }
+    ~NestingScope() { --state().nesting; }
+    NestingScope(const NestingScope&) = delete;
+    NestingScope& operator=(const NestingScope&) = delete;
+    bool tooDeep() const { return state().nesting > kMaxNesting; }
+};
+
+// The attributes that say how an element's node is found or made, read in one pass.
+struct Head {
+    const char* type = "";
+    const char* name = "";
+    const char* path = "";
+    const char* templatePath = "";
+    const char* macroses = nullptr;
+};
+
+Head readHead(const pugi::xml_node& element) {
+    Head head;
+    for (const pugi::xml_attribute& attr : element.attributes()) {
+        const std::string_view name(attr.name());
+        if (name == "type") {
+            head.type = attr.value();
+        } else if (name == "name") {
+            head.name = attr.value();
+        } else if (name == "path") {
+            head.path = attr.value();
+        } else if (name == "template") {
+            head.templatePath = attr.value();
+        } else if (name == "macroses") {
+            head.macroses = attr.value();
+        }
+    }
+    return head;
+}
+
+void defineMacroses(const Head& head) {
+    if (!head.macroses) return;
+    const ParamCollection macroses(head.macroses);
+    for (const auto& [name, text] : macroses) macros::set(name, text);
+}
+
+IntrusivePtr<eng::Node> buildByType(const std::string& type) {
+    auto object = Factory::shared().build(type);
+    if (!object) return nullptr;
+    auto* node = dynamic_cast<eng::Node*>(object.ptr());
+    if (!node) dataError("type [%s] is not a node", type.c_str());
+    return IntrusivePtr<eng::Node>(node);
+}
+
+// The description of a file to f, with the file open meanwhile.
+template <class F>
+bool withDocument(const std::string& path, F&& f) {
+    const Document document = openDocument(path);
+    if (!document) return false;
+    FileScope file(path);
+    if (!file.entered()) return false;
+    f(document->document_element());
+    return true;
+}
+
+void applyElement(eng::Node* node, const pugi::xml_node& element, int depth, bool headDone);
+IntrusivePtr<eng::Node> buildFromElement(const pugi::xml_node& element, const std::string& type, int depth);
+
+void applyFile(eng::Node* node, const std::string& path, int depth) {
+    withDocument(path, [&](const pugi::xml_node& root) { applyElement(node, root, depth, false); });
+}
+
+IntrusivePtr<eng::Node> buildFromFile(const std::string& path, const std::string& type, int depth) {
+    IntrusivePtr<eng::Node> node;
+    withDocument(path, [&](const pugi::xml_node& root) { node = buildFromElement(root, type, depth); });
+    return node;
+}
+
+IntrusivePtr<eng::Node> buildFromElement(const pugi::xml_node& element, const std::string& type, int depth) {
+    const Head head = readHead(element);
+    defineMacroses(head);
+    const std::string typeName = type.empty() ? expand(head.type) : type;
+    const std::string templatePath = expand(head.templatePath);
+    IntrusivePtr<eng::Node> node;
+    if (!templatePath.empty()) {
+        node = buildFromFile(templatePath, typeName, depth + 1);
+        if (node) applyElement(node, element, depth + 1, true);
+    } else if (typeName.empty()) {
+        dataError("element [%s] names neither a type nor a template", elementPath(element).c_str());
+    } else {
+        node = buildByType(typeName);
+        if (node) applyElement(node, element, depth, true);
+    }
+    return node;
+}
+
+// Adds a child that has no parent yet, unless that would make a loop.
+void adopt(eng::Node* parent, eng::Node* child, const pugi::xml_node& element) {
+    if (child == parent || child->isAncestorOf(parent)) {
+        dataError("node [%s] would contain itself; not added", elementPath(element).c_str());
+        return;
+    }
+    parent->addChild(child, child->getLocalZOrder());
+}
+
+IntrusivePtr<eng::Node> getOrBuild(eng::Node* parent, const pugi::xml_node& element, int depth) {
+    const Head head = readHead(element);
+    defineMacroses(head);
+    const std::string type = expand(head.type);
+    const std::string name = expand(head.name);
+    const std::string path = expand(head.path);
+    const std::string templatePath = expand(head.templatePath);
+
+    IntrusivePtr<eng::Node> node;
+    if (!path.empty()) node = getNodeByPath(parent, path);
+    if (!node && !name.empty()) node = parent->getChildByName(name);
+    if (node && !templatePath.empty()) applyFile(node, templatePath, depth + 1);
+    if (!node && !templatePath.empty()) node = buildFromFile(templatePath, type, depth + 1);
+    if (!node && !type.empty()) node = buildByType(type);
+    if (!node) {
+        eng::log("xmlLoader: getorbuild_node");
+        eng::log("file: [%s]", currentFile().c_str());
+        eng::log("name: [%s]", name.c_str());
+        eng::log("type: [%s]", type.c_str());
+        eng::log("path: [%s]", path.c_str());
+        eng::log("template: [%s]", templatePath.c_str());
+    }
+    return node;
+}
+
+template <class Add>
+void loadChildList(eng::Node* parent, const pugi::xml_node& element, int depth, Add add) {
+    for (const pugi::xml_node& child : element.children()) {
+        if (child.type() != pugi::node_element) continue;
+        if (std::string_view(child.name()) != "node") {
+            log_once("xml node will not reading. path=[%s]", elementPath(child).c_str());
+            continue;
+        }
+        IntrusivePtr<eng::Node> node = getOrBuild(parent, child, depth);
+        if (!node) continue;
+        applyElement(node, child, depth, true);
+        if (!node->getParent()) add(node.ptr(), child);
+    }
+}
+
+void loadChildElement(eng::Node* node, NodeExt* ext, const pugi::xml_node& child, int depth) {
+    const std::string_view name(child.name());
+    if (name == "children") {
+        load_children(node, child, depth);
+    } else if (name == "items" || name == "children_nonscissor") {
+        auto* menu = dynamic_cast<ScrollMenu*>(node);
+        if (!menu) {
+            dataError("element [%s] needs a node of kind \"scrollmenu\"", elementPath(child).c_str());
+        } else if (name == "items") {
+            load_scrollmenu_items(menu, child, depth);
+        } else {
+            load_nonscissor_children(menu, child, depth);
+        }
+    } else if (name == "actions" || name == "events") {
+        if (!ext) {
+            dataError("element [%s] needs a node of kind \"nodeext\"", elementPath(child).c_str());
+        } else if (name == "actions") {
+            ext->loadActions(child);
+        } else {
+            ext->loadEvents(child);
+        }
+    } else if (name == "macroses") {
+        for (const pugi::xml_node& m : child.children()) {
+            if (m.type() == pugi::node_element)
+                macros::set(m.attribute("name").as_string(), m.attribute("value").as_string());
+        }
+    } else if (!ext || !ext->loadXmlEntity(child.name(), child)) {
+        log_once("xml node will not reading. path=[%s]", elementPath(child).c_str());
+    }
+}
+
+void applyElement(eng::Node* node, const pugi::xml_node& element, int depth, bool headDone) {
+    NestingScope nesting;
+    if (nesting.tooDeep()) {
+        dataError("elements nested too deep at [%s]; not read", elementPath(element).c_str());
+        return;
+    }
+    if (!headDone) {
+        const Head head = readHead(element);
+        defineMacroses(head);
+        const std::string templatePath = expand(head.templatePath);
+        if (!templatePath.empty()) applyFile(node, templatePath, depth + 1);
+    }
+    auto* ext = dynamic_cast<NodeExt*>(node);
+    DirectoryBooking booking(ext);
+    for (const pugi::xml_attribute& attr : element.attributes()) {
+        const std::string_view name(attr.name());
+        if (name == "template" || name == "macroses") continue;
+        detail::setProperty(node, ext, name, attr.value());
+    }
+    for (const pugi::xml_node& child : element.children()) {
+        if (child.type() == pugi::node_element) loadChildElement(node, ext, child, depth);
+    }
+}
+
+}  // namespace
+
+void dataError(const char* format, ...) {
+    char buffer[2048];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(buffer, sizeof buffer, format, args);
+    va_end(args);
+    eng::log("xmlLoader: [%s] %s", currentFile().c_str(), buffer);
+}
+
+const std::string& currentFile() {
+    const auto& files = state().files;
+    return files.empty() ? kNoFile : files.back();
+}
+
+std::string elementPath(const pugi::xml_node& element) {
+    std::vector<const char*> names;
+    for (pugi::xml_node n = element; n && n.type() == pugi::node_element; n = n.parent())
+        names.push_back(n.name());
+    std::string path;
+    for (auto it = names.rbegin(); it != names.rend(); ++it) {
+        if (!path.empty()) path += '/';
+        path += *it;
+    }
+    return path;
+}
+
+bool read_file(const std::string& path, const std::function<void(const pugi::xml_node&)>& f) {
+    return withDocument(path, f);
+}
+
+void purgeCache() {
+    state().documents.clear();
+}
+
+IntrusivePtr<eng::Node> load_node(const std::string& path, const std::string& type, int depth) {
+    if (depth != 0) return buildFromFile(path, type, depth);
+    LoadScope scope;
+    auto node = buildFromFile(path, type, 0);
+    if (auto* ext = dynamic_cast<NodeExt*>(node.ptr())) scope.finished(ext);
+    return node;
+}
+
+IntrusivePtr<eng::Node> load_node(const pugi::xml_node& element, const std::string& type, int depth) {
+    if (depth != 0) return buildFromElement(element, type, depth);
+    LoadScope scope;
+    auto node = buildFromElement(element, type, 0);
+    if (auto* ext = dynamic_cast<NodeExt*>(node.ptr())) scope.finished(ext);
+    return node;
+}
+
+void load(eng::Node* node, const std::string& path, int depth) {
+    ENG_ASSERT(node, "node");
+    if (node) applyFile(node, path, depth);
+}
+
+void load(eng::Node* node, const pugi::xml_node& element, int depth) {
+    ENG_ASSERT(node, "node");
+    if (node) applyElement(node, element, depth, false);
+}
+
+IntrusivePtr<eng::Node> getorbuild_node(eng::Node* parent, const pugi::xml_node& element, int depth) {
+    ENG_ASSERT(parent, "parent");
+    return parent ? getOrBuild(parent, element, depth) : nullptr;
+}
+
+void load_children(eng::Node* parent, const pugi::xml_node& element, int depth) {
+    ENG_ASSERT(parent, "parent");
+    if (!parent) return;
+    loadChildList(parent, element, depth,
+                  [parent](eng::Node* child, const pugi::xml_node& e) { adopt(parent, child, e); });
+}
+
+void load_nonscissor_children(ScrollMenu* menu, const pugi::xml_node& element, int depth) {
+    ENG_ASSERT(menu, "scrollmenu");
+    if (!menu) return;
+    loadChildList(menu, element, depth, [menu](eng::Node* child, const pugi::xml_node& e) {
+        if (child == menu || child->isAncestorOf(menu)) {
+            dataError("node [%s] would contain itself; not added", elementPath(e).c_str());
+            return;
+        }
+        menu->addChildNotScissor(child, child->getLocalZOrder());
+    });
+}
+
+void load_scrollmenu_items(ScrollMenu* menu, const pugi::xml_node& element, int depth) {
+    ENG_ASSERT(menu, "scrollmenu");
+    if (!menu) return;
+    for (const pugi::xml_node& child : element.children()) {
+        if (child.type() != pugi::node_element) continue;
+        const std::string name = attribute(child, "name");
+        IntrusivePtr<sxMenuItem> item(name.empty() ? nullptr : menu->getItemByName(name));
+        if (!item) {
+            item =
+                menu->push(attribute(child, "imageN"), attribute(child, "imageS"), attribute(child, "imageD"),
+                           attribute(child, "font"), attribute(child, "text"), nullptr);
+        }
+        applyElement(item.ptr(), child, depth, false);
+    }
+    menu->align(menu->getAlignedColums());
+}
+
+void bookDirectory(NodeExt* node) {
+    ENG_ASSERT(node, "node");
+    if (!node) return;
+    if (eng::Node* n = node->as_node_pointer()) n->retain();
+    state().directory.push_back(node);
+}
+
+void unbookDirectory(NodeExt* node) {
+    auto& directory = state().directory;
+    for (auto it = directory.rbegin(); it != directory.rend(); ++it) {
+        if (*it != node) continue;
+        directory.erase(std::next(it).base());
+        if (eng::Node* n = node->as_node_pointer()) n->release();
+        return;
+    }
+    ENG_ASSERT(false, "node is not in the directory");
+}
+
+NodeExt::Callback findCallbackInDirectory(const std::string& description) {
+    const auto directory = state().directory;
+    for (auto it = directory.rbegin(); it != directory.rend(); ++it) {
+        if (auto callback = (*it)->get_callback_by_description(description)) return callback;
+    }
+    return {};
+}
+
+void load_paramcollection(ParamCollection& collection, const std::string& path) {
+    read_file(path, [&](const pugi::xml_node& root) { load_paramcollection(collection, root); });
+}
+
+void load_paramcollection(ParamCollection& collection, const pugi::xml_node& element) {
+    for (const pugi::xml_node& child : element.children()) {
+        if (child.type() != pugi::node_element) continue;
+        std::string name = child.attribute("name").as_string();
+        if (name.empty()) name = child.name();
+        std::string value = child.attribute("value").as_string();
+        if (value.empty()) value = child.text().as_string();
+        collection.set(name, value, true);
+    }
+}
+
+IntrusivePtr<eng::Action> load_action(const pugi::xml_node& element) {
+    return load_action(std::string(element.attribute("value").as_string()));
+}
+
+IntrusivePtr<eng::Action> load_action_from_file(const std::string& path) {
+    IntrusivePtr<eng::Action> action;
+    read_file(path, [&](const pugi::xml_node& root) { action = load_action(root); });
+    return action;
+}
+
+IntrusivePtr<EventBase> load_event(const pugi::xml_node& element) {
+    const std::string type = element.name();
+    auto event = EventBase::create(type);
+    if (!event) {
+        if (Factory::shared().isBooked(type)) dataError("type [%s] is not an event", type.c_str());
+        return nullptr;
+    }
+    for (const pugi::xml_attribute& attr : element.attributes())
+        event->setParam(attr.name(), expand(attr.value()));
+    for (const pugi::xml_node& child : element.children()) {
+        if (child.type() == pugi::node_element) event->loadXmlEntity(child.name(), child);
+    }
+    return event;
+}
+
+LoadScope::LoadScope() : _exceptions(std::uncaught_exceptions()) {
+    ++state().scopes;
+}
+
+LoadScope::~LoadScope() noexcept(false) {
+    State& s = state();
+    auto close = [&s] {
+        if (s.scopes == 1) {
+            s.finishedRoots.clear();
+            s.notified.clear();
+        }
+        --s.scopes;
+    };
+    // An assertion thrown through the load (tests) leaves the roots without their call.
+    if (s.scopes == 1 && std::uncaught_exceptions() == _exceptions) {
+        try {
+            while (!s.finishedRoots.empty()) {
+                auto [root, hold] = s.finishedRoots.front();
+                s.finishedRoots.erase(s.finishedRoots.begin());
+                notifyLoaded(root);
+            }
+        } catch (...) {
+            close();
+            throw;
+        }
+    }
+    close();
+}
+
+void LoadScope::finished(NodeExt* root) {
+    if (!root) return;
+    State& s = state();
+    // The outermost root goes first; roots of loads inside it follow in the order they finished.
+    auto where = s.scopes == 1 ? s.finishedRoots.begin() : s.finishedRoots.end();
+    s.finishedRoots.emplace(where, root, IntrusivePtr<eng::Node>(root->as_node_pointer()));
+}
+
+void notifyLoaded(NodeExt* node) {
+    if (!node) return;
+    State& s = state();
+    if (s.scopes > 0 && !s.notified.insert(node).second) return;
+    node->onLoaded();
+}
+
+}  // namespace sx::xmlLoader
