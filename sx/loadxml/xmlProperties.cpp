@@ -12,6 +12,7 @@
 #include "engine/ui/MenuItem.h"
 #include "engine/ui/Slider.h"
 #include "sx/ImageLookup.h"
+#include "sx/LayerBlur.h"
 #include "sx/Localization.h"
 #include "sx/MenuItem.h"
 #include "sx/NodeExt.h"
@@ -535,8 +536,11 @@ Applied applySpecial(eng::Node* node, int number, const std::string& written, co
             result = applyProgress(node, number, value);
             break;
         case kUseBlur:
-            // No blur layer exists yet to take it.
-            result = wrongKind("dynamic_cast<LayerBlur*>(node)");
+            if (auto* blur = dynamic_cast<LayerBlur*>(node)) {
+                blur->setIsUseBlur(strToBool(value));
+            } else {
+                result = wrongKind("dynamic_cast<LayerBlur*>(node)");
+            }
             break;
         case kProgressImage:
             if (auto* slider = dynamic_cast<sxSlider*>(node)) {
