@@ -16,6 +16,8 @@
 #include "engine/text/Label.h"
 #include "engine/ui/Menu.h"
 #include "engine/ui/MenuItem.h"
+#include "sx/LayerExt.h"
+#include "sx/loadxml/xmlLoader.h"
 
 using namespace eng;
 
@@ -24,6 +26,7 @@ namespace app {
 namespace {
 
 constexpr const char* kAtlas = "images/showcase/showcase.atlas";
+constexpr const char* kScreen = "ini/showcase/screen.xml";
 
 RefPtr<Sprite> frame(const std::string& name) {
     auto s = Sprite::createWithSpriteFrameName(name);
@@ -200,6 +203,14 @@ RefPtr<Scene> createShowcaseScene() {
     menu->setName("menu");
     scene->addChild(menu.get());
     scene->addChild(counter.get());
+
+    // On top, the data-driven screen, built by the framework's loader as the game's screens will be;
+    // its "Quit" button closes it and uncovers the engine showcase below.
+    if (auto screen = sx::xmlLoader::load_node<sx::LayerExt>(kScreen)) {
+        scene->addChild(screen.ptr(), 10);
+    } else {
+        log("showcase: screen description [%s] not built", kScreen);
+    }
     return scene;
 }
 
