@@ -39,6 +39,7 @@ TEST_F(LayerLoaderTest, LoadsRealImagesInTurnAndFinishesOnce) {
     ASSERT_NE(timer, nullptr);
     EXPECT_NE(layer->getChildByPath("barnode/bg"), nullptr);
     EXPECT_NE(layer->getChildByName("loading"), nullptr);  // from ini/loadprogress.xml
+    EXPECT_TRUE(logLines.empty()) << logLines.front();
 
     float last = 0;
     for (int i = 0; i < 20 && !layer->isFinished(); ++i) {
@@ -104,6 +105,29 @@ TEST_F(LayerLoaderTest, WatchdogRetryCountsTheImageOnce) {
     EXPECT_EQ(layer->getLoadedCount(), 1u);
     for (int i = 0; i < 10 && !layer->isFinished(); ++i) finishAsync();
     EXPECT_EQ(layer->getLoadedCount(), 2u);
+    EXPECT_EQ(finished, 1);
+}
+
+// Reports go to a hook twice a second while loading, never above 100.
+class ReportingLoader : public sx::LayerLoader {
+public:
+    std::vector<float> reports;
+
+protected:
+    void reportProgress(float percent) override { reports.push_back(percent); }
+};
+
+TEST_F(LayerLoaderTest, ReportsProgressEveryHalfSecondWhileLoading) {
+    auto layer = sx::make_intrusive<ReportingLoader>();
+    ASSERT_TRUE(layer->init(
+        {"a.png"}, [this] { ++finished; }, true));
+    layer->setMinimalLoadingDuration(2);
+    scene->addChild(layer.get());
+    finishAsync();
+    step(0.125f, 20);
+    EXPECT_TRUE(layer->isFinished());
+    EXPECT_EQ(layer->reports.size(), 3u);
+    for (float percent : layer->reports) EXPECT_LE(percent, 100);
     EXPECT_EQ(finished, 1);
 }
 
