@@ -81,18 +81,22 @@ TEST_F(LayerLoaderTest, MinimalDurationCapsThePercentAndDelaysTheEnd) {
 }
 
 // The image is already in the cache, so the watchdog counts it before its answer arrives; the
-// late answer must not count it again.
+// late answer must not count it again. b.png's own answer is dropped, so that only a.png's late
+// one can arrive in the next frame; the watchdog then counts b.png too.
 TEST_F(LayerLoaderTest, LateAnswerAfterTheWatchdogIsNotCountedTwice) {
     ASSERT_NE(cache()->addImage("a.png"), nullptr);
     auto layer = start({"a.png", "b.png"});
     layer->update(1.1f);
     EXPECT_TRUE(logged("callback did not called, image loaded, name=a.png"));
     EXPECT_EQ(layer->getLoadedCount(), 1u);
-    step();  // a.png's own answer
+    cache()->unbindImageAsync("b.png");
+    finishAsync();  // a.png's own, late answer
     EXPECT_EQ(layer->getLoadedCount(), 1u);
     EXPECT_FALSE(layer->isFinished());
-    for (int i = 0; i < 10 && !layer->isFinished(); ++i) finishAsync();
+    step(1.1f);
+    EXPECT_TRUE(logged("callback did not called, image loaded, name=b.png"));
     EXPECT_EQ(layer->getLoadedCount(), 2u);
+    EXPECT_EQ(layer->getLoadingPercent(), 100);
     EXPECT_EQ(finished, 1);
 }
 
