@@ -50,9 +50,7 @@ State& state() {
 const std::string kNoFile;
 
 std::string expand(const char* text) {
-    std::string s(text);
-    if (s.find("##") == std::string::npos) return s;
-    return macros::parse(s);
+    return macros::parse(text);
 }
 
 std::string attribute(const pugi::xml_node& element, const char* name) {

@@ -616,10 +616,10 @@ bool setProperty(eng::Node* node, NodeExt* ext, std::string_view name, std::stri
     const int number = strToPropertyType(name);
     Applied result = kUnhandled;
     if (number != kUnknown) {
-        if (value.find("##") == std::string_view::npos) {
+        if (!macros::hasReference(value)) {
             result = apply(node, ext, number, value, value);
         } else {
-            const std::string expanded = macros::parse(std::string(value));
+            const std::string expanded = macros::parse(value);
             result = apply(node, ext, number, value, expanded);
         }
         if (result.outcome == Outcome::Handled) return true;
