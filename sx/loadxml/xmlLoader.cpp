@@ -137,19 +137,28 @@ struct Head {
     const char* macroses = nullptr;
 };
 
+// Whether an attribute's name is the given one, compared in place (no strlen: every attribute of
+// every element goes through here).
+template <size_t N>
+bool nameIs(const char* name, const char (&wanted)[N]) {
+    for (size_t i = 0; i < N; ++i)
+        if (name[i] != wanted[i]) return false;
+    return true;
+}
+
 Head readHead(const pugi::xml_node& element) {
     Head head;
     for (const pugi::xml_attribute& attr : element.attributes()) {
-        const std::string_view name(attr.name());
-        if (name == "type") {
+        const char* name = attr.name();
+        if (nameIs(name, "type")) {
             head.type = attr.value();
-        } else if (name == "name") {
+        } else if (nameIs(name, "name")) {
             head.name = attr.value();
-        } else if (name == "path") {
+        } else if (nameIs(name, "path")) {
             head.path = attr.value();
-        } else if (name == "template") {
+        } else if (nameIs(name, "template")) {
             head.templatePath = attr.value();
-        } else if (name == "macroses") {
+        } else if (nameIs(name, "macroses")) {
             head.macroses = attr.value();
         }
     }
@@ -307,8 +316,8 @@ void applyElement(eng::Node* node, const pugi::xml_node& element, int depth, boo
     auto* ext = dynamic_cast<NodeExt*>(node);
     DirectoryBooking booking(ext);
     for (const pugi::xml_attribute& attr : element.attributes()) {
-        const std::string_view name(attr.name());
-        if (name == "template" || name == "macroses") continue;
+        const char* name = attr.name();
+        if (nameIs(name, "template") || nameIs(name, "macroses")) continue;
         detail::setProperty(node, ext, name, attr.value());
     }
     for (const pugi::xml_node& child : element.children()) {
