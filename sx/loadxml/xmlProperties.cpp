@@ -44,11 +44,18 @@ public:
     }
     int find(std::string_view name) const {
         for (const auto& entry : _buckets[slot(name)])
-            if (entry.first == name) return entry.second;
+            if (same(entry.first, name)) return entry.second;
         return 0;
     }
 
 private:
+    // Names are short: a plain loop beats a call to memcmp.
+    static bool same(std::string_view a, std::string_view b) {
+        if (a.size() != b.size()) return false;
+        for (size_t i = 0; i < a.size(); ++i)
+            if (a[i] != b[i]) return false;
+        return true;
+    }
     static size_t slot(std::string_view name) {
         if (name.empty()) return 0;
         const auto first = static_cast<unsigned char>(name.front());
