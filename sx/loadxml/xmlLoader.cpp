@@ -259,7 +259,7 @@ template <class Add>
 void loadChildList(eng::Node* parent, const pugi::xml_node& element, int depth, Add add) {
     for (const pugi::xml_node& child : element.children()) {
         if (child.type() != pugi::node_element) continue;
-        if (std::string_view(child.name()) != "node") {
+        if (!nameIs(child.name(), "node")) {
             log_once("xml node will not reading. path=[%s]", elementPath(child).c_str());
             continue;
         }
