@@ -5,6 +5,7 @@
 
 #include <cctype>
 #include <cfloat>
+#include <charconv>
 #include <climits>
 #include <cmath>
 #include <cstdio>
@@ -31,10 +32,14 @@ std::string format(const char* fmt, double a) {
     return buffer;
 }
 
+}  // namespace
+
+namespace detail {
+
 // What `stream >> f` takes from the text: optional spaces, sign, digits with one decimal point,
 // and an exponent once a digit has been seen. The taken text must then read as a whole number,
 // or the result is 0 ("1e" gives 0, as it does from a stream).
-float readLeadingFloat(std::string_view text) {
+float readLeadingFloatExactly(std::string_view text) {
     size_t i = 0;
     while (i < text.size() && isSpace(text[i])) ++i;
     std::string taken;
@@ -64,6 +69,43 @@ float readLeadingFloat(std::string_view text) {
     if (end != taken.c_str() + taken.size()) return 0;
     if (std::isinf(value)) return value > 0 ? FLT_MAX : -FLT_MAX;
     return value;
+}
+
+}  // namespace detail
+
+namespace {
+
+// Nearly every number in data is short and plain: an optional sign, digits and an optional
+// fraction. Those are read straight from the text, correctly rounded as strtof rounds them; a
+// text so short cannot leave the float range. Anything else (an exponent, a long text, nothing
+// to read) takes the exact path above.
+constexpr size_t kMaxPlainLength = 24;
+
+float readLeadingFloat(std::string_view text) {
+    size_t i = 0;
+    while (i < text.size() && isSpace(text[i])) ++i;
+    size_t begin = i;
+    if (i < text.size() && text[i] == '+')
+        begin = ++i;
+    else if (i < text.size() && text[i] == '-')
+        ++i;
+    bool digits = false, point = false;
+    for (; i < text.size(); ++i) {
+        const char c = text[i];
+        if (isDigit(c)) {
+            digits = true;
+        } else if (c == '.' && !point) {
+            point = true;
+        } else {
+            break;
+        }
+    }
+    if (digits && i - begin <= kMaxPlainLength && (i == text.size() || (text[i] != 'e' && text[i] != 'E'))) {
+        float value = 0;
+        const auto [end, error] = std::from_chars(text.data() + begin, text.data() + i, value);
+        if (error == std::errc() && end == text.data() + i) return value;
+    }
+    return detail::readLeadingFloatExactly(text);
 }
 
 float drawBetween(float l, float r) {

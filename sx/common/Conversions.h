@@ -132,4 +132,10 @@ inline std::string toStr(const char* text) {
     return text;
 }
 
+namespace detail {
+// The leading number as strtof reads what a stream would take, with no shortcut: strToFloat reads
+// plain decimals faster and must give the same float.
+float readLeadingFloatExactly(std::string_view text);
+}  // namespace detail
+
 }  // namespace sx

@@ -34,25 +34,27 @@ bool isActive(const Expansion& ex, std::string_view name) {
 // caller must not scan that part again, or it would expand the loop once more, forever.
 std::string expand(std::string_view text, Expansion& ex, size_t& frozen) {
     frozen = 0;
-    if (text.find(kMarker) == std::string_view::npos) return std::string(text);
+    if (!hasReference(text)) return std::string(text);
 
-    std::string out;  // finished text
-    std::string work(text);
+    std::string out;      // finished text
+    std::string storage;  // holds the text still to be scanned once a replacement has joined it
+    std::string_view work = text;
     size_t scan = 0;  // work[scan..] is still to be scanned
     while (!ex.cut) {
         const size_t a = work.find(kMarker, scan);
-        if (a == std::string::npos) break;
+        if (a == std::string_view::npos) break;
         const size_t b = work.find(kMarker, a + kMarker.size());
-        if (b == std::string::npos) break;
+        if (b == std::string_view::npos) break;
         const size_t end = b + kMarker.size();
-        const std::string_view name(work.data() + a + kMarker.size(), b - a - kMarker.size());
+        const std::string_view name = work.substr(a + kMarker.size(), b - a - kMarker.size());
 
-        std::string replacement;
+        std::string expanded;
+        std::string_view replacement;
         size_t replacementFrozen = 0;
         bool leave = false;
         auto it = table().find(name);
         if (it == table().end()) {
-            replacement.assign(name);
+            replacement = name;
         } else if (isActive(ex, name)) {
             log_once("macros: macro [%s] refers to itself; the reference is left unexpanded",
                      it->first.c_str());
@@ -62,9 +64,14 @@ std::string expand(std::string_view text, Expansion& ex, size_t& frozen) {
                      it->first.c_str());
             leave = true;
         } else {
-            ex.active.push_back(it->first);
-            replacement = expand(it->second, ex, replacementFrozen);
-            ex.active.pop_back();
+            if (hasReference(it->second)) {
+                ex.active.push_back(it->first);
+                expanded = expand(it->second, ex, replacementFrozen);
+                ex.active.pop_back();
+                replacement = expanded;
+            } else {
+                replacement = it->second;  // nothing in it to expand
+            }
             if (!ex.cut) {
                 ex.produced += replacement.size() + 1;
                 if (ex.produced > kMaxProduced) {
@@ -80,7 +87,7 @@ std::string expand(std::string_view text, Expansion& ex, size_t& frozen) {
             out.append(work, scan, end - scan);
             scan = end;
             frozen = out.size();
-        } else if (replacement.find('#') == std::string::npos) {
+        } else if (replacement.find('#') == std::string_view::npos) {
             // No marker can start inside it or at its end, so it needs no second look.
             out.append(work, scan, a - scan);
             out += replacement;
@@ -92,14 +99,15 @@ std::string expand(std::string_view text, Expansion& ex, size_t& frozen) {
                 out.append(replacement, 0, replacementFrozen);
                 frozen = out.size();
             }
-            replacement.erase(0, replacementFrozen);
-            replacement.append(work, end, std::string::npos);
-            work = std::move(replacement);
+            std::string next(replacement.substr(replacementFrozen));
+            next.append(work, end, std::string_view::npos);
+            storage = std::move(next);
+            work = storage;
             scan = 0;
         }
     }
     if (ex.cut) frozen = out.size() + (work.size() - scan);
-    out.append(work, scan, std::string::npos);
+    out.append(work, scan, std::string_view::npos);
     return out;
 }
 
@@ -122,7 +130,13 @@ void clear() {
     table().clear();
 }
 
-std::string parse(const std::string& text) {
+bool hasReference(std::string_view text) {
+    const size_t a = text.find(kMarker);
+    return a != std::string_view::npos && text.find(kMarker, a + kMarker.size()) != std::string_view::npos;
+}
+
+std::string parse(std::string_view text) {
+    if (!hasReference(text)) return std::string(text);
     Expansion ex;
     size_t frozen = 0;
     return expand(text, ex, frozen);

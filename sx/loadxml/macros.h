@@ -2,6 +2,7 @@
 
 #include <initializer_list>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -21,7 +22,10 @@ void set(const std::string& name, const std::string& text);
 std::string get(const std::string& name);
 void erase(const std::string& name);
 void clear();
-std::string parse(const std::string& text);
+std::string parse(std::string_view text);
+// Whether parse() could change the text: it holds two "##" markers. Cheap, for callers that would
+// rather keep the text as it is than copy it.
+bool hasReference(std::string_view text);
 
 // Defines macros for a scope and erases those names when it ends (earlier values are not
 // restored).

@@ -50,9 +50,7 @@ State& state() {
 const std::string kNoFile;
 
 std::string expand(const char* text) {
-    std::string s(text);
-    if (s.find("##") == std::string::npos) return s;
-    return macros::parse(s);
+    return macros::parse(text);
 }
 
 std::string attribute(const pugi::xml_node& element, const char* name) {
@@ -139,19 +137,28 @@ struct Head {
     const char* macroses = nullptr;
 };
 
+// Whether an attribute's name is the given one, compared in place (no strlen: every attribute of
+// every element goes through here).
+template <size_t N>
+bool nameIs(const char* name, const char (&wanted)[N]) {
+    for (size_t i = 0; i < N; ++i)
+        if (name[i] != wanted[i]) return false;
+    return true;
+}
+
 Head readHead(const pugi::xml_node& element) {
     Head head;
     for (const pugi::xml_attribute& attr : element.attributes()) {
-        const std::string_view name(attr.name());
-        if (name == "type") {
+        const char* name = attr.name();
+        if (nameIs(name, "type")) {
             head.type = attr.value();
-        } else if (name == "name") {
+        } else if (nameIs(name, "name")) {
             head.name = attr.value();
-        } else if (name == "path") {
+        } else if (nameIs(name, "path")) {
             head.path = attr.value();
-        } else if (name == "template") {
+        } else if (nameIs(name, "template")) {
             head.templatePath = attr.value();
-        } else if (name == "macroses") {
+        } else if (nameIs(name, "macroses")) {
             head.macroses = attr.value();
         }
     }
@@ -252,7 +259,7 @@ template <class Add>
 void loadChildList(eng::Node* parent, const pugi::xml_node& element, int depth, Add add) {
     for (const pugi::xml_node& child : element.children()) {
         if (child.type() != pugi::node_element) continue;
-        if (std::string_view(child.name()) != "node") {
+        if (!nameIs(child.name(), "node")) {
             log_once("xml node will not reading. path=[%s]", elementPath(child).c_str());
             continue;
         }
@@ -309,8 +316,8 @@ void applyElement(eng::Node* node, const pugi::xml_node& element, int depth, boo
     auto* ext = dynamic_cast<NodeExt*>(node);
     DirectoryBooking booking(ext);
     for (const pugi::xml_attribute& attr : element.attributes()) {
-        const std::string_view name(attr.name());
-        if (name == "template" || name == "macroses") continue;
+        const char* name = attr.name();
+        if (nameIs(name, "template") || nameIs(name, "macroses")) continue;
         detail::setProperty(node, ext, name, attr.value());
     }
     for (const pugi::xml_node& child : element.children()) {

@@ -45,11 +45,18 @@ public:
     }
     int find(std::string_view name) const {
         for (const auto& entry : _buckets[slot(name)])
-            if (entry.first == name) return entry.second;
+            if (same(entry.first, name)) return entry.second;
         return 0;
     }
 
 private:
+    // Names are short: a plain loop beats a call to memcmp.
+    static bool same(std::string_view a, std::string_view b) {
+        if (a.size() != b.size()) return false;
+        for (size_t i = 0; i < a.size(); ++i)
+            if (a[i] != b[i]) return false;
+        return true;
+    }
     static size_t slot(std::string_view name) {
         if (name.empty()) return 0;
         const auto first = static_cast<unsigned char>(name.front());
@@ -620,10 +627,10 @@ bool setProperty(eng::Node* node, NodeExt* ext, std::string_view name, std::stri
     const int number = strToPropertyType(name);
     Applied result = kUnhandled;
     if (number != kUnknown) {
-        if (value.find("##") == std::string_view::npos) {
+        if (!macros::hasReference(value)) {
             result = apply(node, ext, number, value, value);
         } else {
-            const std::string expanded = macros::parse(std::string(value));
+            const std::string expanded = macros::parse(value);
             result = apply(node, ext, number, value, expanded);
         }
         if (result.outcome == Outcome::Handled) return true;

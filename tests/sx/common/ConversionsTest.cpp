@@ -4,7 +4,13 @@
 
 #include <cfloat>
 #include <climits>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <iterator>
+#include <random>
 #include <set>
+#include <string>
 
 #include "engine/platform/View.h"
 #include "support/EngineTest.h"
@@ -72,6 +78,87 @@ TEST_F(ConversionsTest, Floats) {
     EXPECT_EQ(sx::floatToStr(-0.125f), "-0.12");
     EXPECT_EQ(sx::floatToStr2(2.5f), "2.500000");
     EXPECT_EQ(sx::toStr(1.f / 3), "0.33");
+}
+
+// Plain decimals are read by a shortcut; every text must give the very float (bit for bit) that
+// the exact strtof reading gives.
+bool sameFloat(float a, float b) {
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+TEST_F(ConversionsTest, PlainDecimalsReadAsTheExactPathReadsThem) {
+    const char* const table[] = {"0",
+                                 "-0",
+                                 "+0",
+                                 "-0.0",
+                                 ".0",
+                                 "-.5",
+                                 "+.5",
+                                 "5.",
+                                 "-5.",
+                                 "00012.5000",
+                                 "1.5.3",
+                                 "7x8",
+                                 "7e",
+                                 "7e2",
+                                 "7E-2",
+                                 "1.e3",
+                                 "  \t12.25",
+                                 "0.1",
+                                 "0.2",
+                                 "0.3",
+                                 "3.4028234",
+                                 "340282346638528859811704183484516925440",
+                                 "0.0000000000000000000000000000000000000117549435",
+                                 "0.000000000000000000000000000000000000000000001",
+                                 "16777217",
+                                 "16777216.5",
+                                 "16777219",
+                                 "33554435",
+                                 "0.30000001192092896",
+                                 "123456789012345678901234",
+                                 "1234567890123456789012345",
+                                 "99999999999999999999999999999999999999",
+                                 "-.",
+                                 "+",
+                                 "+-1",
+                                 "-+1",
+                                 "- 1",
+                                 "1,5",
+                                 "1_000",
+                                 "0x1p3",
+                                 "nan",
+                                 "-inf",
+                                 "12.5abc",
+                                 "9.999999999999999999999"};
+    for (const char* text : table)
+        EXPECT_TRUE(sameFloat(sx::strToFloat(text), sx::detail::readLeadingFloatExactly(text))) << text;
+
+    std::mt19937 random(2024);
+    auto digits = [&](int count) {
+        std::string out;
+        for (int i = 0; i < count; ++i) out += static_cast<char>('0' + random() % 10);
+        return out;
+    };
+    const char* const tails[] = {"", "", "", "x3", "e", "e7", "E-3", ".", ".5", " ", "#"};
+    for (int i = 0; i < 200000; ++i) {
+        std::string text(random() % 8 == 0 ? " " : "");
+        text += "  +-"[random() % 4];
+        if (text.back() == ' ') text.pop_back();
+        text += digits(static_cast<int>(random() % 14));
+        if (random() % 4 != 0) text += '.' + digits(static_cast<int>(random() % 14));
+        text += tails[random() % std::size(tails)];
+        if (text.find("..") != std::string::npos) continue;  // a range, not one number
+        ASSERT_TRUE(sameFloat(sx::strToFloat(text), sx::detail::readLeadingFloatExactly(text))) << text;
+    }
+    // Floats printed in plain form with every precision: the texts closest to rounding boundaries.
+    for (int i = 0; i < 100000; ++i) {
+        const float value =
+            std::ldexp(static_cast<float>(random()) / 4294967296.f, static_cast<int>(random() % 60) - 30);
+        char text[64];
+        std::snprintf(text, sizeof text, "%.*f", static_cast<int>(random() % 16), i % 2 ? -value : value);
+        ASSERT_TRUE(sameFloat(sx::strToFloat(text), sx::detail::readLeadingFloatExactly(text))) << text;
+    }
 }
 
 TEST_F(ConversionsTest, RandomRangesAreDrawnAnewOnEachRead) {
