@@ -295,19 +295,31 @@ void Node::removeChildByName(const std::string& name, bool cleanup) {
     if (Node* c = getChildByName(name)) removeChild(c, cleanup);
 }
 
+namespace {
+// The first child in drawing order that matches, without sorting: lookups between additions
+// (a loader finding children by name as it adds them) would otherwise sort every time.
+template <class Match>
+Node* firstInOrder(const std::vector<RefPtr<Node>>& children, bool sorted, Match match) {
+    Node* best = nullptr;
+    for (const auto& c : children) {
+        if (!match(*c)) continue;
+        if (sorted) return c.get();
+        if (!best || c->getLocalZOrder() < best->getLocalZOrder() ||
+            (c->getLocalZOrder() == best->getLocalZOrder() &&
+             c->getOrderOfArrival() < best->getOrderOfArrival()))
+            best = c.get();
+    }
+    return best;
+}
+}  // namespace
+
 Node* Node::getChildByName(const std::string& name) const {
     if (name.empty()) return nullptr;
-    sortAllChildren();
-    for (auto& c : _children)
-        if (c->_name == name) return c.get();
-    return nullptr;
+    return firstInOrder(_children, _childrenSorted, [&](const Node& c) { return c._name == name; });
 }
 
 Node* Node::getChildByTag(int tag) const {
-    sortAllChildren();
-    for (auto& c : _children)
-        if (c->_tag == tag) return c.get();
-    return nullptr;
+    return firstInOrder(_children, _childrenSorted, [&](const Node& c) { return c._tag == tag; });
 }
 
 void Node::reorderChild(Node* child, int localZOrder) {
