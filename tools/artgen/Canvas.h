@@ -88,6 +88,13 @@ inline std::function<float(float, float)> segment(float ax, float ay, float bx, 
     };
 }
 
+// A band of the given width just inside the shape's edge (a border drawn over a fill).
+inline std::function<float(float, float)> innerBorder(std::function<float(float, float)> shape, float width) {
+    return [shape = std::move(shape), half = width / 2](float x, float y) {
+        return std::fabs(shape(x, y) + half) - half;
+    };
+}
+
 // Any simple polygon: distance to the nearest edge, negative inside (even-odd rule).
 inline std::function<float(float, float)> polygon(std::vector<std::pair<float, float>> pts) {
     return [pts](float x, float y) {

@@ -67,8 +67,7 @@ Canvas button(Rgba top, Rgba bottom, Rgba border) {
     Canvas c(200, 64);
     c.fill(sdf::roundRect(2, 4, 196, 58, 16), rgba(0, 0, 0, 70));
     c.fill(sdf::roundRect(2, 2, 196, 56, 16), [=](float, float y) { return mix(top, bottom, (y - 2) / 56); });
-    c.fill([](float x, float y) { return std::fabs(sdf::roundRect(2, 2, 196, 56, 16)(x, y) + 1.5f) - 1.5f; },
-           border);
+    c.fill(sdf::innerBorder(sdf::roundRect(2, 2, 196, 56, 16), 3), border);
     c.fill(sdf::roundRect(14, 7, 172, 16, 8), rgba(255, 255, 255, 50));
     return c;
 }
@@ -76,8 +75,7 @@ Canvas button(Rgba top, Rgba bottom, Rgba border) {
 Canvas panel() {
     Canvas c(256, 160);
     c.fill(sdf::roundRect(1, 1, 254, 158, 18), rgba(18, 24, 40, 220));
-    c.fill([](float x, float y) { return std::fabs(sdf::roundRect(1, 1, 254, 158, 18)(x, y) + 2) - 2; },
-           rgba(120, 150, 210));
+    c.fill(sdf::innerBorder(sdf::roundRect(1, 1, 254, 158, 18), 4), rgba(120, 150, 210));
     return c;
 }
 
@@ -108,8 +106,7 @@ Canvas tile() {
 Canvas progressTrack() {
     Canvas c(420, 36);
     c.fill(sdf::roundRect(1, 1, 418, 34, 17), rgba(14, 18, 30, 230));
-    c.fill([](float x, float y) { return std::fabs(sdf::roundRect(1, 1, 418, 34, 17)(x, y) + 1.5f) - 1.5f; },
-           rgba(110, 140, 200));
+    c.fill(sdf::innerBorder(sdf::roundRect(1, 1, 418, 34, 17), 3), rgba(110, 140, 200));
     return c;
 }
 
