@@ -19,6 +19,7 @@ bool Text::init() {
 
 bool Text::init(const std::string& font, const std::string& text, float width, eng::Label::Alignment alignment,
                 const eng::Vec2& offset) {
+    init();
     if (!font.empty() && setBMFontFilePath(font, offset)) {
         setWidth(width);
     } else {
