@@ -36,6 +36,10 @@ Options parseOptions(int argc, char** argv) {
             const char* v = value("--screenshot");
             if (!v) break;
             o.screenshot = v;
+        } else if (a == "--screen") {
+            const char* v = value("--screen");
+            if (!v) break;
+            o.screen = v;
         } else if (a == "--resources") {
             const char* v = value("--resources");
             if (!v) break;
@@ -56,6 +60,7 @@ std::string usage(const char* program) {
            "  --headless         run without a window\n"
            "  --fullscreen       fill the screen (F11 toggles)\n"
            "  --resources DIR    folder of the game's content (default: ./Vorlane/Resources)\n"
+           "  --screen FILE      open a node description (e.g. ini/samples/dialog.xml) as the scene\n"
            "  --help             this text\n";
 }
 

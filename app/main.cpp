@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "app/Options.h"
+#include "app/ScreenViewer.h"
 #include "app/Showcase.h"
 #include "engine/backend/SdlBackend.h"
 #include "engine/base/Director.h"
@@ -57,7 +58,7 @@ int main(int argc, char** argv) {
     }
     director->getView()->setDesignResolutionSize(1366, 768, eng::ResolutionPolicy::ShowAll);
 
-    auto scene = app::createShowcaseScene();
+    auto scene = options.screen.empty() ? app::createShowcaseScene() : app::createScreenScene(options.screen);
     director->runWithScene(scene.get());
 
     bool shotWritten = false;

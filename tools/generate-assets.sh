@@ -7,6 +7,8 @@ BUILD_DIR=${BUILD_DIR:-build}
 cmake -S . -B "$BUILD_DIR" >/dev/null
 cmake --build "$BUILD_DIR" -j"$(nproc)" --target fontbake artgen
 R=Vorlane/Resources
+# The showcase atlas, the interface atlas every screen shares (images/ui/ui.atlas) and the
+# loading bar.
 "$BUILD_DIR/tools/artgen" "$R"
 mkdir -p "$R/fonts"
 "$BUILD_DIR/tools/fontbake" "$R/fonts/DejaVuSans.ttf" 28 "$R/fonts/dejavu28"
