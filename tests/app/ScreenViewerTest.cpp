@@ -116,7 +116,7 @@ TEST_F(ScreenViewerTest, TheGridScrollsAndTellsWhatWasPicked) {
     EXPECT_GT(end, 100);
 
     // A drag snaps back to a whole row; a drag is no tap.
-    drag(centre(menu->getItemByName("star")), {0, -100});
+    drag(menu->convertToWorldSpace({250, -125}), {0, -100});
     step(0.3f);
     EXPECT_FLOAT_EQ(menu->getScrollOffset().y, 0);
     EXPECT_EQ(picked->getString(), "Gem: A gem buys an ability at once.");
