@@ -238,9 +238,10 @@ void sxMenuItem::on_click(eng::Ref* sender) {
         if (_delayOnActivate != 0) {
             Callback callback = _userCallback;
             eng::RefPtr<eng::Ref> keep(sender);
-            runAction(eng::Sequence::create({eng::DelayTime::create(_delayOnActivate),
-                                             eng::CallFunc::create([callback, keep] { callback(keep.get()); })})
-                          .get());
+            runAction(
+                eng::Sequence::create({eng::DelayTime::create(_delayOnActivate),
+                                       eng::CallFunc::create([callback, keep] { callback(keep.get()); })})
+                    .get());
         } else {
             Callback callback = _userCallback;
             callback(sender);

@@ -34,7 +34,8 @@ public:
     static IntrusivePtr<sxMenuItem> create(const std::string& normal, const std::string& selected,
                                            Callback callback);
     static IntrusivePtr<sxMenuItem> create(const std::string& normal, const std::string& selected,
-                                           const std::string& font, const std::string& text, Callback callback);
+                                           const std::string& font, const std::string& text,
+                                           Callback callback);
     static IntrusivePtr<sxMenuItem> create(const std::string& normal, const std::string& selected,
                                            const std::string& disabled, const std::string& font,
                                            const std::string& text, Callback callback);

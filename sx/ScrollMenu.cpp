@@ -23,8 +23,9 @@ bool ScrollMenu::init() {
     setContentSize(frame);
     setScissorRect({0, 0}, frame);
     setScissorEnabled(false);
-    _touchListener = eng::createWidgetTouchListener(this, &ScrollMenu::onTouchBegan, &ScrollMenu::onTouchMoved,
-                                                    &ScrollMenu::onTouchEnded, &ScrollMenu::onTouchCancelled);
+    _touchListener =
+        eng::createWidgetTouchListener(this, &ScrollMenu::onTouchBegan, &ScrollMenu::onTouchMoved,
+                                       &ScrollMenu::onTouchEnded, &ScrollMenu::onTouchCancelled);
     setTouchEnabled(true);
     setScrollEnabled(false);
     return true;
@@ -183,7 +184,8 @@ bool ScrollMenu::onTouchBegan(eng::Touch* touch) {
 void ScrollMenu::onTouchMoved(eng::Touch* touch) {
     if (!_touchEnabled || touch != _touch.get()) return;
     IntrusivePtr<ScrollMenu> keep(this);
-    if (_scrollEnabled && !_scrolling && touch->getLocation().distance(touch->getStartLocation()) > kDragThreshold) {
+    if (_scrollEnabled && !_scrolling &&
+        touch->getLocation().distance(touch->getStartLocation()) > kDragThreshold) {
         scrollBegan(touch);
         if (_touched) unselect(_touched.ptr());
         _touched = nullptr;
@@ -216,7 +218,8 @@ void ScrollMenu::onTouchCancelled(eng::Touch* touch) {
 }
 
 void ScrollMenu::select(sxMenuItem* item) {
-    ENG_ASSERT(_highlighted == nullptr || _highlighted.ptr() == item, "_selected == nullptr || _selected.ptr( ) == item");
+    ENG_ASSERT(_highlighted == nullptr || _highlighted.ptr() == item,
+               "_selected == nullptr || _selected.ptr( ) == item");
     if (_highlighted && _highlighted.ptr() != item) unselect(_highlighted.ptr());
     _highlighted = item;
     if (item) item->selected();

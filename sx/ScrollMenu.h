@@ -65,7 +65,8 @@ public:
                                   const std::string& disabled, const std::string& font,
                                   const std::string& text, NodeExt::Callback callback);
     IntrusivePtr<sxMenuItem> push(const std::string& normal, const std::string& selected,
-                                  const std::string& font, const std::string& text, NodeExt::Callback callback);
+                                  const std::string& font, const std::string& text,
+                                  NodeExt::Callback callback);
     IntrusivePtr<sxMenuItem> push(const std::string& normal, const std::string& selected,
                                   NodeExt::Callback callback);
     IntrusivePtr<sxMenuItem> push(const std::string& normal, NodeExt::Callback callback);

@@ -17,8 +17,8 @@ bool Text::init() {
     return NodeExt::init();
 }
 
-bool Text::init(const std::string& font, const std::string& text, float width, eng::Label::Alignment alignment,
-                const eng::Vec2& offset) {
+bool Text::init(const std::string& font, const std::string& text, float width,
+                eng::Label::Alignment alignment, const eng::Vec2& offset) {
     init();
     if (!font.empty() && setBMFontFilePath(font, offset)) {
         setWidth(width);

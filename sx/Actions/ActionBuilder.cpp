@@ -88,8 +88,8 @@ private:
             }
         }
         if (actions.empty()) {
-            xmlLoader::dataError("action [%.*s] has no part: [%.*s]", shown(p.name), p.name.data(), shown(text),
-                                 text.data());
+            xmlLoader::dataError("action [%.*s] has no part: [%.*s]", shown(p.name), p.name.data(),
+                                 shown(text), text.data());
             return nullptr;
         }
         return Composite::create(std::move(actions));
@@ -119,7 +119,8 @@ private:
         if (name == "FadeTo") return eng::FadeTo::create(f(p, 0), byte(p, 1));
         if (name == "FadeIn") return eng::FadeIn::create(f(p, 0));
         if (name == "FadeOut") return eng::FadeOut::create(f(p, 0));
-        if (name == "TintTo") return eng::TintTo::create(f(p, 0), eng::Color3B{byte(p, 1), byte(p, 2), byte(p, 3)});
+        if (name == "TintTo")
+            return eng::TintTo::create(f(p, 0), eng::Color3B{byte(p, 1), byte(p, 2), byte(p, 3)});
         if (name == "TintBy") {
             auto delta = [&](size_t i) { return static_cast<int>(static_cast<std::int16_t>(n(p, i))); };
             return eng::TintBy::create(f(p, 0), delta(1), delta(2), delta(3));
@@ -133,8 +134,9 @@ private:
         if (name == "Repeat") {
             auto action = inner<eng::FiniteTimeAction>(p, text, "an endless action");
             const int times = n(p, 1);
-            return action ? IntrusivePtr<eng::Action>(eng::Repeat::create(action.ptr(), times > 0 ? times : 0))
-                          : nullptr;
+            return action
+                       ? IntrusivePtr<eng::Action>(eng::Repeat::create(action.ptr(), times > 0 ? times : 0))
+                       : nullptr;
         }
         if (name == "EaseIn") return rate<eng::EaseIn>(p, text);
         if (name == "EaseOut") return rate<eng::EaseOut>(p, text);
@@ -158,7 +160,8 @@ private:
         if (name == "RemoveSelf") return eng::RemoveSelf::create();
         if (name == "Show") return eng::Show::create();
         if (name == "Hide") return eng::Hide::create();
-        xmlLoader::dataError("unknown action [%.*s] in [%.*s]", shown(name), name.data(), shown(text), text.data());
+        xmlLoader::dataError("unknown action [%.*s] in [%.*s]", shown(name), name.data(), shown(text),
+                             text.data());
         return nullptr;
     }
 

@@ -97,8 +97,8 @@ std::vector<std::string> framesOfSpecification(std::string_view specification) {
         split(pieces, listAfter(rest, at, kIndexes), ',');
         return indexedFrames(folder, pieces, specification);
     }
-    xmlLoader::dataError("frame specification [%.*s] names no frames: 0", static_cast<int>(specification.size()),
-                         specification.data());
+    xmlLoader::dataError("frame specification [%.*s] names no frames: 0",
+                         static_cast<int>(specification.size()), specification.data());
     return {};
 }
 

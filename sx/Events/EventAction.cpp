@@ -25,7 +25,8 @@ void EventAction::setParam(const std::string& name, const std::string& value) {
         _action = value;
     } else if (name == "state") {
         _state = value;
-        if (!stateKnown()) eng::log("EventAction: state [%s]: _state == \"run\" || _state == \"stop\"", value.c_str());
+        if (!stateKnown())
+            eng::log("EventAction: state [%s]: _state == \"run\" || _state == \"stop\"", value.c_str());
     } else {
         EventBase::setParam(name, value);
     }
@@ -94,7 +95,28 @@ std::string EventRunEvent::getParam(const std::string&) const {
 void EventRunEvent::execute(NodeExt* owner) {
     ENG_ASSERT(owner, "context");
     if (!owner) return;
-    if (auto* ext = dynamic_cast<NodeExt*>(getTarget(owner))) ext->runEvent(_event);
+    auto* ext = dynamic_cast<NodeExt*>(getTarget(owner));
+    if (!ext) return;
+    // Lists that run one another in a ring, or that fan out into each other, would never end.
+    static int nesting = 0;
+    static int runs = 0;
+    static bool told = false;
+    if (nesting == 0) {
+        runs = 0;
+        told = false;
+    }
+    if (nesting >= kMaxNesting || runs >= kMaxRuns) {
+        if (!told)
+            eng::log("EventRunEvent: event lists run one another too often at [%s]; not run", _event.c_str());
+        told = true;
+        return;
+    }
+    ++nesting;
+    ++runs;
+    struct Leave {
+        ~Leave() { --nesting; }
+    } leave;
+    ext->runEvent(_event);
 }
 
 }  // namespace sx

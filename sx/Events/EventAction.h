@@ -52,9 +52,14 @@ public:
     std::string getParam(const std::string& name) const override;
 };
 
-// "runevent": a target that is a NodeExt runs its event list of that name ("event").
+// "runevent": a target that is a NodeExt runs its event list of that name ("event"). Lists that
+// run one another deeper than kMaxNesting, or more than kMaxRuns times from one outermost run,
+// are a data error: logged, the runs past the limit do not happen.
 class EventRunEvent : public EventBase {
 public:
+    static constexpr int kMaxNesting = 32;
+    static constexpr int kMaxRuns = 1000;
+
     static IntrusivePtr<EventRunEvent> create() { return make_intrusive<EventRunEvent>(); }
 
     void execute(NodeExt* owner) override;

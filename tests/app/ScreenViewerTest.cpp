@@ -3,6 +3,7 @@
 
 #include "engine/audio/NullAudioDevice.h"
 #include "engine/platform/View.h"
+#include "support/EngineTest.h"
 #include "sx/Audio/AudioEngine.h"
 #include "sx/ImageManager.h"
 #include "sx/LayerExt.h"
@@ -10,7 +11,6 @@
 #include "sx/ScrollMenu.h"
 #include "sx/Text.h"
 #include "sx/common/NodePath.h"
-#include "support/EngineTest.h"
 
 namespace {
 
@@ -33,7 +33,8 @@ protected:
         return scene->getChildren().empty() ? nullptr : scene->getChildren().front().get();
     }
     eng::Vec2 centre(eng::Node* node) const {
-        return node->convertToWorldSpace({node->getContentSize().width / 2, node->getContentSize().height / 2});
+        return node->convertToWorldSpace(
+            {node->getContentSize().width / 2, node->getContentSize().height / 2});
     }
     void tap(eng::Vec2 p) {
         const eng::Vec2 f = director()->getView()->designToFrame(p);

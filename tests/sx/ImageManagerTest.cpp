@@ -59,8 +59,8 @@ TEST_F(ImageManagerTest, FramesAreFoundByAtlasNameAndFrameName) {
 
 TEST_F(ImageManagerTest, FramesOfTheEnginesCacheAreFoundByName) {
     auto* texture = test::solidTexture("plain", 8, 8);
-    eng::SpriteFrameCache::getInstance()->addSpriteFrame(eng::SpriteFrame::create(texture, {0, 0, 8, 8}).get(),
-                                                         "plain.png");
+    eng::SpriteFrameCache::getInstance()->addSpriteFrame(
+        eng::SpriteFrame::create(texture, {0, 0, 8, 8}).get(), "plain.png");
     EXPECT_NE(images().spriteFrame("plain.png"), nullptr);
     EXPECT_THROW(sx::ImageManager::texture("plain.png"), test::AssertionFailure);
     EXPECT_NE(sx::ImageManager::texture("images/maings/progbar2.png"), nullptr);

@@ -2,9 +2,9 @@
 // puts them.
 #include "engine/render/Image.h"
 #include "engine/render/RenderDevice.h"
+#include "support/GlSceneTest.h"
 #include "sx/ImageManager.h"
 #include "sx/LayerExt.h"
-#include "support/GlSceneTest.h"
 #include "sx/loadxml/xmlLoader.h"
 
 namespace {

@@ -129,7 +129,8 @@ TEST_F(ScrollMenuTest, AlignPlacesRowsOfTheGivenColumns) {
     for (int i = 0; i < 5; ++i) small->push("cell.png", nullptr);
     small->align(3);
     const std::vector<eng::Vec2> expected{{60, -50}, {160, -50}, {260, -50}, {60, -150}, {160, -150}};
-    for (size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(small->getItem(i)->getPosition(), expected[i]) << i;
+    for (size_t i = 0; i < expected.size(); ++i)
+        EXPECT_EQ(small->getItem(i)->getPosition(), expected[i]) << i;
     EXPECT_EQ(small->getContentSize(), eng::Size(310, 200));
 
     small->align(0);

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <list>
-#include <set>
 #include <pugixml.hpp>
+#include <set>
 #include <string>
 #include <vector>
 

@@ -26,8 +26,8 @@ inline bool writePng(const Canvas& c, const std::filesystem::path& path) {
 
 // dir/name.png and dir/name.atlas: shelf packing in the order given (widest first works best),
 // 2 pixels apart, on a page pageW wide and as high as the next power of two needs.
-inline bool writeAtlas(const std::vector<Piece>& pieces, const std::filesystem::path& dir, const std::string& name,
-                       int pageW) {
+inline bool writeAtlas(const std::vector<Piece>& pieces, const std::filesystem::path& dir,
+                       const std::string& name, int pageW) {
     const int pad = 2;
     struct Place {
         int x, y;
@@ -52,7 +52,8 @@ inline bool writeAtlas(const std::vector<Piece>& pieces, const std::filesystem::
         std::vector<std::uint8_t> px = pieces[i].canvas.bytes();
         int w = pieces[i].canvas.width();
         for (int row = 0; row < pieces[i].canvas.height(); ++row)
-            std::copy(px.begin() + static_cast<long>(row) * w * 4, px.begin() + static_cast<long>(row + 1) * w * 4,
+            std::copy(px.begin() + static_cast<long>(row) * w * 4,
+                      px.begin() + static_cast<long>(row + 1) * w * 4,
                       page.begin() + (static_cast<long>(places[i].y + row) * pageW + places[i].x) * 4);
     }
     // Repeat each image's border one pixel outwards, so that filtering at its edges samples the
@@ -79,11 +80,13 @@ inline bool writeAtlas(const std::vector<Piece>& pieces, const std::filesystem::
     }
     FILE* f = std::fopen((dir / (name + ".atlas")).c_str(), "w");
     if (!f) return false;
-    std::fprintf(f, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!-- made by tools/artgen; do not edit -->\n");
+    std::fprintf(f,
+                 "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!-- made by tools/artgen; do not edit -->\n");
     std::fprintf(f, "<atlas image=\"%s.png\">\n", name.c_str());
     for (size_t i = 0; i < pieces.size(); ++i)
-        std::fprintf(f, "  <frame name=\"%s\" x=\"%d\" y=\"%d\" w=\"%d\" h=\"%d\"/>\n", pieces[i].name.c_str(),
-                     places[i].x, places[i].y, pieces[i].canvas.width(), pieces[i].canvas.height());
+        std::fprintf(f, "  <frame name=\"%s\" x=\"%d\" y=\"%d\" w=\"%d\" h=\"%d\"/>\n",
+                     pieces[i].name.c_str(), places[i].x, places[i].y, pieces[i].canvas.width(),
+                     pieces[i].canvas.height());
     std::fprintf(f, "</atlas>\n");
     std::fclose(f);
     std::printf("%s atlas: %zu images on a %dx%d page\n", name.c_str(), pieces.size(), pageW, pageH);

@@ -16,9 +16,11 @@ inline Canvas button(int w, int h, Rgba top, Rgba bottom, Rgba border, bool pres
     Canvas c(w, h);
     const float r = h * 0.28f, y0 = pressed ? 4.f : 2.f, bodyH = h - 8.f;
     c.fill(sdf::roundRect(2, 6, w - 4.f, bodyH, r), rgba(0, 0, 0, pressed ? 40 : 70));
-    c.fill(sdf::roundRect(2, y0, w - 4.f, bodyH, r), [=](float, float y) { return mix(top, bottom, (y - y0) / bodyH); });
+    c.fill(sdf::roundRect(2, y0, w - 4.f, bodyH, r),
+           [=](float, float y) { return mix(top, bottom, (y - y0) / bodyH); });
     c.fill(sdf::innerBorder(sdf::roundRect(2, y0, w - 4.f, bodyH, r), 3), border);
-    c.fill(sdf::roundRect(14, y0 + 5, w - 28.f, bodyH * 0.28f, bodyH * 0.14f), rgba(255, 255, 255, pressed ? 30 : 50));
+    c.fill(sdf::roundRect(14, y0 + 5, w - 28.f, bodyH * 0.28f, bodyH * 0.14f),
+           rgba(255, 255, 255, pressed ? 30 : 50));
     return c;
 }
 
@@ -27,9 +29,8 @@ inline Canvas closeButton(bool pressed) {
     Canvas c(64, 64);
     const float cy = pressed ? 33 : 31;
     c.fill(sdf::circle(32, 35, 27), rgba(0, 0, 0, 70));
-    c.fill(sdf::circle(32, cy, 27), [=](float, float y) {
-        return mix(rgba(250, 110, 100), rgba(180, 40, 40), (y - cy + 27) / 54);
-    });
+    c.fill(sdf::circle(32, cy, 27),
+           [=](float, float y) { return mix(rgba(250, 110, 100), rgba(180, 40, 40), (y - cy + 27) / 54); });
     c.fill(sdf::ring(32, cy, 25.5f, 3), pressed ? rgba(240, 220, 120) : rgba(110, 20, 20));
     c.fill(sdf::segment(22, cy - 10, 42, cy + 10, 7), rgba(255, 245, 240));
     c.fill(sdf::segment(42, cy - 10, 22, cy + 10, 7), rgba(255, 245, 240));
@@ -54,8 +55,10 @@ inline Canvas cell(bool pressed) {
     c.fill(sdf::roundRect(4, 7, 112, 110, 16), rgba(0, 0, 0, 60));
     const Rgba top = pressed ? rgba(84, 110, 170) : rgba(58, 74, 116);
     const Rgba bottom = pressed ? rgba(50, 70, 120) : rgba(34, 44, 74);
-    c.fill(sdf::roundRect(4, 4, 112, 110, 16), [=](float, float y) { return mix(top, bottom, (y - 4) / 110); });
-    c.fill(sdf::innerBorder(sdf::roundRect(4, 4, 112, 110, 16), 3), pressed ? rgba(240, 220, 120) : rgba(120, 150, 210));
+    c.fill(sdf::roundRect(4, 4, 112, 110, 16),
+           [=](float, float y) { return mix(top, bottom, (y - 4) / 110); });
+    c.fill(sdf::innerBorder(sdf::roundRect(4, 4, 112, 110, 16), 3),
+           pressed ? rgba(240, 220, 120) : rgba(120, 150, 210));
     return c;
 }
 
@@ -69,9 +72,8 @@ inline Canvas scrollTrack() {
 
 inline Canvas scrollBar() {
     Canvas c(14, 80);
-    c.fill(sdf::roundRect(2, 2, 10, 76, 5), [](float x, float) {
-        return mix(rgba(150, 190, 255), rgba(70, 110, 210), (x - 2) / 10);
-    });
+    c.fill(sdf::roundRect(2, 2, 10, 76, 5),
+           [](float x, float) { return mix(rgba(150, 190, 255), rgba(70, 110, 210), (x - 2) / 10); });
     return c;
 }
 
@@ -155,15 +157,18 @@ inline Canvas lockIcon() {
 inline std::vector<Piece> pieces() {
     std::vector<Piece> p;
     p.push_back({"panel.png", panel(600, 380)});
-    p.push_back({"button_blue.png", button(220, 72, rgba(90, 160, 255), rgba(40, 90, 200), rgba(20, 40, 110))});
+    p.push_back(
+        {"button_blue.png", button(220, 72, rgba(90, 160, 255), rgba(40, 90, 200), rgba(20, 40, 110))});
     p.push_back({"scroll_track.png", scrollTrack()});
     p.push_back({"scroll_bar.png", scrollBar()});
     p.push_back({"button_blue_pressed.png",
                  button(220, 72, rgba(60, 120, 220), rgba(20, 60, 150), rgba(240, 220, 120), true)});
-    p.push_back({"button_green.png", button(220, 72, rgba(120, 220, 110), rgba(40, 150, 60), rgba(20, 80, 30))});
+    p.push_back(
+        {"button_green.png", button(220, 72, rgba(120, 220, 110), rgba(40, 150, 60), rgba(20, 80, 30))});
     p.push_back({"button_green_pressed.png",
                  button(220, 72, rgba(90, 190, 90), rgba(30, 120, 50), rgba(240, 220, 120), true)});
-    p.push_back({"button_gray.png", button(220, 72, rgba(150, 150, 150), rgba(100, 100, 100), rgba(70, 70, 70))});
+    p.push_back(
+        {"button_gray.png", button(220, 72, rgba(150, 150, 150), rgba(100, 100, 100), rgba(70, 70, 70))});
     p.push_back({"cell.png", cell(false)});
     p.push_back({"cell_pressed.png", cell(true)});
     p.push_back({"button_close.png", closeButton(false)});

@@ -160,7 +160,8 @@ TEST_F(ActionBuilderTest, BuiltActionsRunOnANode) {
     eng::Scene* scene = runScene();
     auto node = eng::Node::create();
     scene->addChild(node.get());
-    node->runAction(sx::xmlLoader::load_action(std::string("Sequence[MoveBy[0.5,100,0],FadeTo[0.5,128]]")).ptr());
+    node->runAction(
+        sx::xmlLoader::load_action(std::string("Sequence[MoveBy[0.5,100,0],FadeTo[0.5,128]]")).ptr());
     step(0.25f, 4);
     EXPECT_NEAR(node->getPositionX(), 100, 1e-3);
     EXPECT_EQ(node->getOpacity(), 128);

@@ -30,7 +30,8 @@ TEST_F(AnimateFramesTest, IndexesArePaddedToTheWidestAndMissingFramesSkipped) {
         {"indexes:walk.png,2", {"walk2.png"}},
         {"[indexes:run_.png,7]", {"run_7.png"}},
         // Named frames are taken as written (the animation skips those that do not exist).
-        {"[folder:units/gunner/,frames:walk_1.png,walk_2.png]", {"units/gunner/walk_1.png", "units/gunner/walk_2.png"}},
+        {"[folder:units/gunner/,frames:walk_1.png,walk_2.png]",
+         {"units/gunner/walk_1.png", "units/gunner/walk_2.png"}},
         {"[frames:a.png]", {"a.png"}},
     };
     for (const Case& c : cases) {

@@ -62,7 +62,8 @@ TEST_F(EventsTest, EveryTypeIsBookedAndReadsItsParameters) {
     EXPECT_EQ(static_cast<sx::EventAction*>(event("<stopaction/>").ptr())->getState(), "stop");
 
     sx::macros::set("click", "audio/sound/Click.mp3");
-    auto sound = event(R"(<playsound sound="##click##" looped="yes" predelay="0.5" duration="2" panoram="-0.5"/>)");
+    auto sound =
+        event(R"(<playsound sound="##click##" looped="yes" predelay="0.5" duration="2" panoram="-0.5"/>)");
     EXPECT_EQ(sound->getParam("sound"), "audio/sound/Click.mp3");
     EXPECT_EQ(sound->getParam("looped"), "yes");
     EXPECT_EQ(sound->getParam("predelay"), "0.50");
@@ -139,8 +140,8 @@ TEST_F(EventsTest, TargetsByTagsThenPathThenOwner) {
           </events>
         </node>)");
     for (const char* list : {"both", "path", "self", "none"}) node->runEvent(list);
-    EXPECT_EQ(sxtest::journal(), (std::vector<std::string>{"event:both@title", "event:path@title", "event:self@owner",
-                                                           "event:none@none"}));
+    EXPECT_EQ(sxtest::journal(), (std::vector<std::string>{"event:both@title", "event:path@title",
+                                                           "event:self@owner", "event:none@none"}));
 }
 
 TEST_F(EventsTest, StopAllActionsAndRunEventOnTargets) {
@@ -163,6 +164,27 @@ TEST_F(EventsTest, StopAllActionsAndRunEventOnTargets) {
     EXPECT_TRUE(logged("EventStopAllAction: no target [gone]"));
     node->runEvent("greet");
     EXPECT_EQ(sxtest::journal(), (std::vector<std::string>{"event:inner@inner"}));
+}
+
+TEST_F(EventsTest, ListsRunningOneAnotherEndlesslyAreCut) {
+    auto node = owner(R"(
+        <node type="nodeext" name="owner">
+          <events>
+            <list name="ring"><record mark="ring"/><runevent event="ring"/></list>
+            <list name="fan"><runevent event="fan"/><runevent event="fan"/><runevent event="fan"/></list>
+          </events>
+        </node>)");
+    node->runEvent("ring");
+    EXPECT_EQ(sxtest::journal().size(), 33u);
+    EXPECT_TRUE(logged("EventRunEvent: event lists run one another too often at [ring]"));
+    logLines.clear();
+    node->runEvent("fan");
+    // One line for each of the list's own three runs, each cut after its budget.
+    EXPECT_EQ(linesWith("EventRunEvent: event lists run one another too often at [fan]"), 3);
+    // A later run starts afresh.
+    sxtest::journal().clear();
+    node->runEvent("ring");
+    EXPECT_EQ(sxtest::journal().size(), 33u);
 }
 
 TEST_F(EventsTest, SetPropertyFallsBackToTheNameHandler) {
