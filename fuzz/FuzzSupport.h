@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/base/Log.h"
+#include "engine/platform/FileUtils.h"
 
 namespace fuzz {
 
@@ -12,6 +13,13 @@ namespace fuzz {
 // (abort), so a programming error is a finding.
 inline void quietLog() {
     static const bool done = (eng::setLogSink([](const std::string&) {}), true);
+    (void)done;
+}
+
+// Quiet logs and no search paths, so that names of files in the input read nothing.
+inline void withoutFiles() {
+    quietLog();
+    static const bool done = (eng::FileUtils::getInstance()->setSearchPaths({}), true);
     (void)done;
 }
 

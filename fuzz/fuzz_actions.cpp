@@ -5,7 +5,6 @@
 #include <string>
 
 #include "engine/base/Director.h"
-#include "engine/platform/FileUtils.h"
 #include "engine/scene/Scene.h"
 #include "engine/sprite/Sprite.h"
 #include "fuzz/FuzzSupport.h"
@@ -13,12 +12,7 @@
 #include "sx/loadxml/xmlLoader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    fuzz::quietLog();
-    static const bool setUp = [] {
-        eng::FileUtils::getInstance()->setSearchPaths({});
-        return true;
-    }();
-    (void)setUp;
+    fuzz::withoutFiles();
     if (size > 4096) return 0;
     const std::string text(reinterpret_cast<const char*>(data), size);
     sx::macros::clear();

@@ -9,19 +9,13 @@
 #include <pugixml.hpp>
 
 #include "engine/base/Director.h"
-#include "engine/platform/FileUtils.h"
 #include "engine/scene/Scene.h"
 #include "fuzz/FuzzSupport.h"
 #include "sx/NodeExt.h"
 #include "sx/loadxml/xmlLoader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    fuzz::quietLog();
-    static const bool setUp = [] {
-        eng::FileUtils::getInstance()->setSearchPaths({});
-        return true;
-    }();
-    (void)setUp;
+    fuzz::withoutFiles();
     sx::macros::clear();
 
     pugi::xml_document document;
