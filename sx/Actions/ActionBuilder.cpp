@@ -19,6 +19,7 @@ namespace sx {
 namespace {
 
 constexpr int kMaxNesting = 64;
+constexpr double kMaxRepeatCycles = 100000;
 
 int shown(std::string_view text) {
     return static_cast<int>(std::min<size_t>(text.size(), 120));
@@ -95,6 +96,25 @@ private:
         return Composite::create(std::move(actions));
     }
 
+    // The cycles of every repeat, times those of the repeats around it, are counted against one
+    // budget per text: a short action repeated without measure would run its cycles in one frame.
+    IntrusivePtr<eng::Action> repeat(const Parts& p, std::string_view text) {
+        int times = std::max(0, n(p, 1));
+        if (_multiplier * times > _cyclesLeft) {
+            times = static_cast<int>(_cyclesLeft / _multiplier);
+            xmlLoader::dataError("action [Repeat] repeats too often; %d times kept: [%.*s]", times,
+                                 shown(text), text.data());
+        }
+        _cyclesLeft -= _multiplier * times;
+        const double outer = _multiplier;
+        _multiplier *= std::max(times, 1);
+        auto action = inner<eng::FiniteTimeAction>(p, text, "an endless action");
+        _multiplier = outer;
+        return action ? IntrusivePtr<eng::Action>(
+                            eng::Repeat::create(action.ptr(), static_cast<unsigned>(times)))
+                      : nullptr;
+    }
+
     IntrusivePtr<eng::Action> animate(const Parts& p) {
         auto animation = animationOfSpecification(std::string(at(p, 1)), f(p, 0));
         return animation ? IntrusivePtr<eng::Action>(eng::Animate::create(animation.ptr())) : nullptr;
@@ -131,13 +151,7 @@ private:
             auto action = interval(p, text);
             return action ? IntrusivePtr<eng::Action>(eng::RepeatForever::create(action.ptr())) : nullptr;
         }
-        if (name == "Repeat") {
-            auto action = inner<eng::FiniteTimeAction>(p, text, "an endless action");
-            const int times = n(p, 1);
-            return action
-                       ? IntrusivePtr<eng::Action>(eng::Repeat::create(action.ptr(), times > 0 ? times : 0))
-                       : nullptr;
-        }
+        if (name == "Repeat") return repeat(p, text);
         if (name == "EaseIn") return rate<eng::EaseIn>(p, text);
         if (name == "EaseOut") return rate<eng::EaseOut>(p, text);
         if (name == "EaseInOut") return rate<eng::EaseInOut>(p, text);
@@ -166,6 +180,8 @@ private:
     }
 
     int _depth = 0;
+    double _multiplier = 1;
+    double _cyclesLeft = kMaxRepeatCycles;
 };
 
 }  // namespace

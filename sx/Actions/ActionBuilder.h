@@ -34,8 +34,9 @@ namespace sx {
 // Null, with one log line naming the text, for: an unknown name, empty text, brackets that do not
 // pair up, nesting deeper than 64, a wrapper whose inner action is missing or of the wrong kind (a
 // repeat or an easing of an endless action, an easing of an instant one), a sequence or spawn
-// with no part, and an Animate that finds no frame. A missing numeric parameter reads as 0, a
-// missing text as "".
+// with no part, and an Animate that finds no frame. Repeats may run 100,000 cycles in all, nested
+// ones counted times the repeats around them; past that they are cut down, logged. A missing
+// numeric parameter reads as 0, a missing text as "".
 IntrusivePtr<eng::Action> buildAction(const std::string& text);
 
 }  // namespace sx

@@ -123,6 +123,36 @@ TEST_F(ActionBuilderTest, NestingBeyondTheLimitIsRefused) {
     EXPECT_TRUE(logged("action text nested too deep"));
 }
 
+TEST_F(ActionBuilderTest, RepeatsAreCutToABudgetOfCycles) {
+    struct Case {
+        const char* text;
+        unsigned outer;
+        bool logs;
+    };
+    const Case cases[] = {
+        {"Repeat[Show,100000]", 100000, false},
+        {"Repeat[TintBy,803333333333]", 100000, true},
+        {"Repeat[Repeat[Show,1000],1000]", 1000, true},
+        {"Sequence[Repeat[Show,60000],Repeat[Show,60000]]", 60000, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        logLines.clear();
+        auto action = sx::xmlLoader::load_action(std::string(c.text));
+        ASSERT_NE(action, nullptr);
+        eng::Action* outer = action.ptr();
+        if (auto* sequence = dynamic_cast<eng::Sequence*>(outer)) outer = sequence->getAction(0);
+        auto* repeat = dynamic_cast<eng::Repeat*>(outer);
+        ASSERT_NE(repeat, nullptr);
+        EXPECT_EQ(repeat->getTimes(), c.outer);
+        EXPECT_EQ(logged("action [Repeat] repeats too often"), c.logs);
+    }
+    auto nested = sx::xmlLoader::load_action(std::string("Repeat[Repeat[Show,1000],1000]"));
+    auto* inner = dynamic_cast<eng::Repeat*>(static_cast<eng::Repeat*>(nested.ptr())->getInnerAction());
+    ASSERT_NE(inner, nullptr);
+    EXPECT_EQ(inner->getTimes(), 99u) << "1000 outer cycles leave 99,000 for the inner ones";
+}
+
 TEST_F(ActionBuilderTest, RangesAreDrawnWhenTheTextIsBuilt) {
     sx::setRandomSeed(7);
     float first = 0, second = 0;
