@@ -1,0 +1,7 @@
+#pragma once
+
+#include "engine/math/Vec2.h"
+
+// Range tests stretch vertical distances by the configuration value "isometricValue": the point
+// is inside when dx² + (dy · isometricValue)² is at most radius².
+bool checkRadiusByEllipse(const eng::Vec2& center, const eng::Vec2& point, float radius);
