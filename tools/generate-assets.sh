@@ -5,8 +5,10 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 BUILD_DIR=${BUILD_DIR:-build}
 cmake -S . -B "$BUILD_DIR" >/dev/null
-cmake --build "$BUILD_DIR" -j"$(nproc)" --target fontbake artgen
+cmake --build "$BUILD_DIR" -j"$(nproc)" --target fontbake artgen mapart
 R=Vorlane/Resources
 "$BUILD_DIR/tools/artgen" "$R"
 mkdir -p "$R/fonts"
 "$BUILD_DIR/tools/fontbake" "$R/fonts/DejaVuSans.ttf" 28 "$R/fonts/dejavu28"
+# Battle field pictures and decoration sprites, drawn from the level files.
+"$BUILD_DIR/tools/mapart/mapart" "$R"
