@@ -218,11 +218,21 @@ std::vector<std::uint8_t> FileUtils::getDataFromFile(const std::string& name) co
 std::string FileUtils::getStringFromFile(const std::string& name) const {
     std::string full = fullPathForFilename(name);
     if (full.empty()) return {};
-    std::ifstream in(full, std::ios::binary);
+    std::ifstream in(full, std::ios::binary | std::ios::ate);
     if (!in) return {};
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
+    // Read at its size in one go: growing a stream buffer copies a large file several times.
+    const std::streamoff size = in.tellg();
+    if (size <= 0) {
+        in.seekg(0);
+        std::ostringstream ss;
+        ss << in.rdbuf();
+        return ss.str();
+    }
+    std::string text(static_cast<size_t>(size), '\0');
+    in.seekg(0);
+    in.read(text.data(), size);
+    text.resize(static_cast<size_t>(in.gcount()));
+    return text;
 }
 
 bool FileUtils::writeStringToFile(const std::string& data, const std::string& fullPath) const {

@@ -7,6 +7,7 @@
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
 #include "game/DesignScale.h"
+#include "sx/common/Conversions.h"
 #include "sx/common/Geometry.h"
 #include "sx/common/Log.h"
 #include "sx/common/Random.h"
@@ -23,14 +24,29 @@ const Route& noRoute() {
     return empty;
 }
 
-std::shared_ptr<pugi::xml_document> readLevelFile(const std::string& path) {
-    auto* files = eng::FileUtils::getInstance();
-    const std::string full = files->fullPathForFilename(path);
-    auto document = std::make_shared<pugi::xml_document>();
-    if (full.empty()) return document;
-    const std::string text = files->getStringFromFile(full);
-    if (!document->load_buffer(text.data(), text.size())) document->reset();
-    return document;
+// Coordinates are most of a level file and are mostly whole numbers: those are read here, the
+// rest by the framework's number reading.
+float readFloat(const char* text) {
+    const char* c = text;
+    const bool negative = *c == '-';
+    if (negative) ++c;
+    int value = 0, digits = 0;
+    for (; *c >= '0' && *c <= '9' && digits < 9; ++c, ++digits) value = value * 10 + (*c - '0');
+    if (*c == 0 && digits > 0) return static_cast<float>(negative ? -value : value);
+    return sx::strToFloat(text);
+}
+
+// The "x" and "y" of a point element, found in one pass over its attributes.
+eng::Vec2 readPoint(const pugi::xml_node& node) {
+    eng::Vec2 point;
+    for (pugi::xml_attribute attr = node.first_attribute(); attr; attr = attr.next_attribute()) {
+        const char* name = attr.name();
+        if (name[0] == 'x' && name[1] == 0)
+            point.x = readFloat(attr.value());
+        else if (name[0] == 'y' && name[1] == 0)
+            point.y = readFloat(attr.value());
+    }
+    return point * DesignScale;
 }
 
 }  // namespace
@@ -46,8 +62,14 @@ void GameBoard::loadLevel(int levelIndex, GameMode mode) {
     _mode = mode;
 
     const std::string path = levelFilePath(levelIndex, mode);
-    _document = readLevelFile(path);
-    const pugi::xml_node root = _document->document_element();
+    // Parsed in place: the text stays with the board as long as the document that points into it.
+    _document = std::make_shared<LevelDocument>();
+    auto* files = eng::FileUtils::getInstance();
+    if (const std::string full = files->fullPathForFilename(path); !full.empty())
+        _document->text = files->getStringFromFile(full);
+    if (!_document->document.load_buffer_inplace(_document->text.data(), _document->text.size()))
+        _document->document.reset();
+    const pugi::xml_node root = _document->document.document_element();
     if (!root) eng::log("cannot parce file [%s]", path.c_str());
 
     const pugi::xml_node eventsNode = root.child("events");
@@ -77,7 +99,7 @@ void GameBoard::loadLevel(int levelIndex, GameMode mode) {
     std::vector<TripleRoute> ordered;
     ordered.reserve(routes.size());
     for (auto& entry : routes) ordered.push_back(std::move(entry.second));
-    setCreepsRoutes(ordered);
+    setCreepsRoutes(std::move(ordered));
 
     const bool opponent = mode == GameMode::multiplayer && isOpponentBoard();
     for (TowerPlaseDef& place : _placeDefs) {
@@ -142,11 +164,8 @@ void GameBoard::loadRoutes(std::map<int, TripleRoute>& routes, const pugi::xml_n
 
 void GameBoard::loadRoute(Route& points, const pugi::xml_node& node) {
     points.clear();
-    for (const pugi::xml_node& child : node.children()) {
-        if (child.type() != pugi::node_element) continue;
-        points.emplace_back(child.attribute("x").as_float(0) * DesignScale,
-                            child.attribute("y").as_float(0) * DesignScale);
-    }
+    for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling())
+        if (child.type() == pugi::node_element) points.push_back(readPoint(child));
 }
 
 void GameBoard::loadTowerPlaces(std::vector<TowerPlaseDef>& places, const pugi::xml_node& node) {
@@ -154,8 +173,7 @@ void GameBoard::loadTowerPlaces(std::vector<TowerPlaseDef>& places, const pugi::
     for (const pugi::xml_node& child : node.children()) {
         if (child.type() != pugi::node_element) continue;
         TowerPlaseDef place;
-        place.position = {child.attribute("x").as_float(0) * DesignScale,
-                          child.attribute("y").as_float(0) * DesignScale};
+        place.position = readPoint(child);
         place.active = child.attribute("active").as_bool(false);
         place.opponents = false;
         places.push_back(place);

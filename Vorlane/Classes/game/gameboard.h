@@ -64,7 +64,7 @@ public:
                                   float maxDistance, int layer, float* outDistance = nullptr);
 
     virtual const std::vector<TripleRoute>& getCreepsRoutes() const { return _routes; }
-    virtual void setCreepsRoutes(const std::vector<TripleRoute>& routes) { _routes = routes; }
+    virtual void setCreepsRoutes(std::vector<TripleRoute> routes) { _routes = std::move(routes); }
     virtual GameMode getGameMode() const { return _mode; }
     virtual int getCurrentLevelIndex() const { return _levelIndex; }
 
@@ -95,7 +95,11 @@ private:
     BattleField* _field = nullptr;
     int _levelIndex = 0;
     GameMode _mode = GameMode::normal;
-    std::shared_ptr<pugi::xml_document> _document;
+    struct LevelDocument {
+        std::string text;
+        pugi::xml_document document;
+    };
+    std::shared_ptr<LevelDocument> _document;
     pugi::xml_node _wavesNode;
     LevelStartParams _params;
     FinishLevelParams _finish;
