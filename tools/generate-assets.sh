@@ -5,8 +5,9 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 BUILD_DIR=${BUILD_DIR:-build}
 cmake -S . -B "$BUILD_DIR" >/dev/null
-cmake --build "$BUILD_DIR" -j"$(nproc)" --target fontbake artgen
+cmake --build "$BUILD_DIR" -j"$(nproc)" --target fontbake artgen soundgen
 R=Vorlane/Resources
 "$BUILD_DIR/tools/artgen" "$R"
 mkdir -p "$R/fonts"
 "$BUILD_DIR/tools/fontbake" "$R/fonts/DejaVuSans.ttf" 28 "$R/fonts/dejavu28"
+tools/soundgen/generate-sounds.sh "$BUILD_DIR/tools/soundgen" "$R"
