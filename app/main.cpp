@@ -29,7 +29,8 @@ std::string writableDirectory() {
     return base + "/vorlane";
 }
 
-std::unique_ptr<eng::SdlBackend> openWindow(const std::string& title, bool fullscreen, int width, int height) {
+std::unique_ptr<eng::SdlBackend> openWindow(const std::string& title, bool fullscreen, int width,
+                                            int height) {
     eng::SdlBackend::Config config;
     config.title = title;
     config.fullscreen = fullscreen;
@@ -48,8 +49,8 @@ void printSummary(const char* what) {
     const auto& stats = director->getRenderer()->getLastFrameStats();
     std::printf("Vorlane (headless): %gx%g design area, %s\n", win.width, win.height, what);
     std::printf("ran %llu frames (%.2f s of game time); last frame: %u draw calls, %u quads\n",
-                static_cast<unsigned long long>(director->getTotalFrames()), director->getTotalFrames() / 60.0,
-                stats.drawCalls, stats.quads);
+                static_cast<unsigned long long>(director->getTotalFrames()),
+                director->getTotalFrames() / 60.0, stats.drawCalls, stats.quads);
 }
 
 }  // namespace
@@ -91,8 +92,8 @@ int main(int argc, char** argv) {
         AppDelegate::WindowMaker windowMaker;
         if (!headless) {
             windowMaker = [&](const AppDelegate::WindowRequest& request) -> std::unique_ptr<eng::Backend> {
-                auto backend =
-                    openWindow(request.title, request.fullscreen || options.fullscreen, request.width, request.height);
+                auto backend = openWindow(request.title, request.fullscreen || options.fullscreen,
+                                          request.width, request.height);
                 headless = !backend;
                 return backend;
             };
@@ -115,15 +116,16 @@ int main(int argc, char** argv) {
             director->mainLoop(1.0f / 60);
         }
         if (showcase) {
-            const std::string what = std::to_string(showcase->getChildrenCount()) +
-                                     " nodes at the top of the showcase scene";
+            const std::string what =
+                std::to_string(showcase->getChildrenCount()) + " nodes at the top of the showcase scene";
             printSummary(what.c_str());
         } else {
             const eng::Scene* scene = director->getRunningScene();
             const auto& audio = sx::AudioEngine::shared();
             const std::string what =
-                "language " + sx::Language::shared().current() + ", scene " + (scene ? scene->getName() : "none") +
-                ", music " + (audio.musicNumber() != -1 ? sx::macros::parse(audio.currentMusic()) : "none");
+                "language " + sx::Language::shared().current() + ", scene " +
+                (scene ? scene->getName() : "none") + ", music " +
+                (audio.musicNumber() != -1 ? sx::macros::parse(audio.currentMusic()) : "none");
             printSummary(what.c_str());
         }
     } else if (options.frames && !options.screenshot.empty()) {

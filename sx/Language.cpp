@@ -33,10 +33,9 @@ std::string Language::deviceLanguage() {
 
 std::string Language::codeForDevice(const std::string& device, const std::string& defaultCode) {
     static const std::map<std::string, std::string, std::less<>> table = {
-        {"en", "en"}, {"zh", "zh"}, {"fr", "fr"}, {"it", "it"}, {"de", "de"}, {"ru", "ru"},
-        {"ko", "kr"}, {"ja", "ja"}, {"pt", "pt"}, {"ar", "ar"}, {"pl", "pl"}, {"vi", "vi"},
-        {"es", ""},   {"nl", ""},   {"hu", ""},   {"nb", ""},   {"tr", ""},   {"uk", ""},
-        {"ro", ""},   {"bg", ""},
+        {"en", "en"}, {"zh", "zh"}, {"fr", "fr"}, {"it", "it"}, {"de", "de"}, {"ru", "ru"}, {"ko", "kr"},
+        {"ja", "ja"}, {"pt", "pt"}, {"ar", "ar"}, {"pl", "pl"}, {"vi", "vi"}, {"es", ""},   {"nl", ""},
+        {"hu", ""},   {"nb", ""},   {"tr", ""},   {"uk", ""},   {"ro", ""},   {"bg", ""},
     };
     const auto it = table.find(device);
     if (it == table.end()) return "en";
@@ -58,6 +57,7 @@ void Language::load(const std::string& path, const std::string& deviceLanguage) 
         const std::string full = files->fullPathForFilename(path);
         eng::log("WARNING!!! Language wasnt loaded. Cannot open laguages path [%s]",
                  (full.empty() ? path : full).c_str());
+        doc.reset();  // nothing of a broken file is used
     }
     const pugi::xml_node languages = doc.document_element().child("languages");
     for (pugi::xml_node child = languages.first_child(); child; child = child.next_sibling()) {
@@ -76,7 +76,8 @@ void Language::loadPack(const std::string& code, const std::string& file) {
     auto pack = std::make_shared<Pack>();
     for (const auto& [key, value] : eng::FileUtils::getInstance()->getValueMapFromFile(file))
         pack->texts[key] = value.asString();
-    if (pack->texts.empty()) eng::log("Language: the pack [%s] in [%s] has no texts", code.c_str(), file.c_str());
+    if (pack->texts.empty())
+        eng::log("Language: the pack [%s] in [%s] has no texts", code.c_str(), file.c_str());
     if (!_packs.count(code)) _order.push_back(code);
     _packs[code] = std::move(pack);
 }

@@ -22,12 +22,13 @@
 #include "sx/Audio/SoundNames.h"
 #include "sx/Language.h"
 #include "sx/ParamCollection.h"
-#include "sx/common/Log.h"
 #include "sx/common/Random.h"
 #include "sx/loadxml/macros.h"
 #include "sx/loadxml/xmlLoader.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
 
 namespace {
 
@@ -42,12 +43,18 @@ std::string joinPath(const std::string& x, const std::string& y) {
 }
 
 // A volume from the saved player data: outside input, so an edited or damaged value is brought
-// into 0..1 (a value that is no number at all gives the default) instead of stopping the game.
+// into 0..1, and one that is no number at all gives the default, instead of stopping the game.
 float savedVolume(const char* key, float defaultValue) {
-    const float volume = UserData::shared().get<float>(key, defaultValue);
-    if (volume >= 0.f && volume <= 1.f) return volume;
-    const float safe = volume > 1.f ? 1.f : volume < 0.f ? 0.f : defaultValue;
-    sx::log_once("AppDelegate: the saved [%s] %g is outside 0..1; %g is used", key, volume, safe);
+    const std::string text = UserData::shared().get<std::string>(key, "");
+    if (text.empty()) return defaultValue;
+    char* end = nullptr;
+    const float volume = std::strtof(text.c_str(), &end);
+    const bool number = end != text.c_str() && !std::isnan(volume);
+    if (number && volume >= 0.f && volume <= 1.f) return volume;
+    const float safe = !number ? defaultValue : volume > 1.f ? 1.f : 0.f;
+    // Logged at each read, which is once: the repaired value is saved back as the settings apply.
+    eng::log("AppDelegate: the saved [%s] \"%s\" is not a volume of 0..1; %g is used", key, text.c_str(),
+             safe);
     return safe;
 }
 
@@ -79,14 +86,16 @@ bool AppDelegate::applicationDidFinishLaunching() {
     setDesignResolution();
     loadXmlValues();
     registration();
-    if (Config::shared().get<bool>("useLeaderboards")) services::PlatformServices::shared().startGameServices();
+    if (Config::shared().get<bool>("useLeaderboards"))
+        services::PlatformServices::shared().startGameServices();
     runFirstScene();
     HeroExp::shared();
     listenToBackend();
     return true;
 }
 
-std::vector<std::string> AppDelegate::searchPaths(const std::string& gameFolder, const std::string& language) {
+std::vector<std::string> AppDelegate::searchPaths(const std::string& gameFolder,
+                                                  const std::string& language) {
     std::vector<std::string> paths{""};
     for (const std::string& name : {gameFolder, language}) {
         std::vector<std::string> next;
@@ -169,7 +178,8 @@ void AppDelegate::setDesignResolution() {
                  frame.width, frame.height);
         return;
     }
-    director->getView()->setDesignResolutionSize(design->width, design->height, eng::ResolutionPolicy::ShowAll);
+    director->getView()->setDesignResolutionSize(design->width, design->height,
+                                                 eng::ResolutionPolicy::ShowAll);
 }
 
 void AppDelegate::loadXmlValues() {
@@ -214,14 +224,10 @@ void AppDelegate::listenToBackend() {
     auto* events = eng::Director::getInstance()->getEventDispatcher();
     events->removeEventListener(_backgroundListener.get());
     events->removeEventListener(_foregroundListener.get());
-    _backgroundListener =
-        events->addCustomEventListener(eng::kEventComeToBackground, [this](eng::EventCustom*) {
-            applicationDidEnterBackground();
-        });
-    _foregroundListener =
-        events->addCustomEventListener(eng::kEventComeToForeground, [this](eng::EventCustom*) {
-            applicationWillEnterForeground();
-        });
+    _backgroundListener = events->addCustomEventListener(
+        eng::kEventComeToBackground, [this](eng::EventCustom*) { applicationDidEnterBackground(); });
+    _foregroundListener = events->addCustomEventListener(
+        eng::kEventComeToForeground, [this](eng::EventCustom*) { applicationWillEnterForeground(); });
 }
 
 void AppDelegate::applicationDidEnterBackground() {

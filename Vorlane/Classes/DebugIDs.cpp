@@ -12,7 +12,8 @@
 namespace {
 
 bool isDeviceId(const std::string& id) {
-    return id.size() == 16 && std::all_of(id.begin(), id.end(), [](unsigned char c) { return std::isxdigit(c); });
+    return id.size() == 16 &&
+           std::all_of(id.begin(), id.end(), [](unsigned char c) { return std::isxdigit(c); });
 }
 
 }  // namespace
@@ -29,7 +30,8 @@ void DebugIDs::setTestDevices(const std::string& list) {
         if (isDeviceId(id)) {
             _testDevices.insert(id);
         } else {
-            eng::log("DebugIDs: [%s] is no device identifier (16 hexadecimal characters); left out", id.c_str());
+            eng::log("DebugIDs: [%s] is no device identifier (16 hexadecimal characters); left out",
+                     id.c_str());
         }
         id.clear();
     };

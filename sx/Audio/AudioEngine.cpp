@@ -77,7 +77,8 @@ int AudioEngine::playEffect(const std::string& name, bool loop, float /*pan*/) {
     const int number = device()->play(path, loop, _soundOn ? getSoundVolume() : 0.f);
     if (number == -1) return -1;
     _effects.push_back(number);
-    device()->setFinishCallback(number, [this](int finished, const std::string&) { forget(_effects, finished); });
+    device()->setFinishCallback(number,
+                                [this](int finished, const std::string&) { forget(_effects, finished); });
     return number;
 }
 
@@ -100,7 +101,8 @@ void AudioEngine::stopAllEffects() {
 }
 
 void AudioEngine::pauseAllEffects() {
-    const bool musicWasPlaying = _music != -1 && device()->getState(_music) == eng::AudioDevice::State::Playing;
+    const bool musicWasPlaying =
+        _music != -1 && device()->getState(_music) == eng::AudioDevice::State::Playing;
     device()->pauseAll();
     if (musicWasPlaying) device()->resume(_music);
 }

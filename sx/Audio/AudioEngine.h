@@ -51,16 +51,24 @@ public:
     float getSoundVolume() const;
     float getMusicVolume() const;
 
-    static void callback_isSoundEnabled(std::function<bool()> hook) { hooks().isSoundEnabled = std::move(hook); }
-    static void callback_isMusicEnabled(std::function<bool()> hook) { hooks().isMusicEnabled = std::move(hook); }
+    static void callback_isSoundEnabled(std::function<bool()> hook) {
+        hooks().isSoundEnabled = std::move(hook);
+    }
+    static void callback_isMusicEnabled(std::function<bool()> hook) {
+        hooks().isMusicEnabled = std::move(hook);
+    }
     static void callback_setSoundEnabled(std::function<void(bool)> hook) {
         hooks().setSoundEnabled = std::move(hook);
     }
     static void callback_setMusicEnabled(std::function<void(bool)> hook) {
         hooks().setMusicEnabled = std::move(hook);
     }
-    static void callback_getSoundVolume(std::function<float()> hook) { hooks().loadSoundVolume = std::move(hook); }
-    static void callback_getMusicVolume(std::function<float()> hook) { hooks().loadMusicVolume = std::move(hook); }
+    static void callback_getSoundVolume(std::function<float()> hook) {
+        hooks().loadSoundVolume = std::move(hook);
+    }
+    static void callback_getMusicVolume(std::function<float()> hook) {
+        hooks().loadMusicVolume = std::move(hook);
+    }
     static void callback_setSoundVolume(std::function<void(float)> hook) {
         hooks().saveSoundVolume = std::move(hook);
     }

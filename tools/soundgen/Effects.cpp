@@ -254,7 +254,8 @@ Buffer clack(int count, float gain, std::uint32_t seed) {
     Buffer b;
     for (int i = 0; i < count; ++i) {
         addNoise(b, i * 0.11, noise(0.02, env(0.0005, 0.03), 4500, 900, gain, seed + i));
-        addTone(b, i * 0.11, tone(Wave::Square, 900 - i * 200, 700 - i * 200, 0.02, env(0.0005, 0.03), gain * 0.4f));
+        addTone(b, i * 0.11,
+                tone(Wave::Square, 900 - i * 200, 700 - i * 200, 0.02, env(0.0005, 0.03), gain * 0.4f));
     }
     return b;
 }

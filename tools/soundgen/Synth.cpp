@@ -28,7 +28,8 @@ void addTone(Buffer& out, double start, const Tone& tone) {
         const double t = static_cast<double>(i) / kRate;
         const double progress = std::min(1.0, t / tone.length);
         double hz = tone.from * std::pow(ratio, progress);
-        if (tone.vibratoHz > 0) hz *= std::pow(2.0, tone.vibratoDepth * std::sin(2 * kPi * tone.vibratoHz * t) / 12);
+        if (tone.vibratoHz > 0)
+            hz *= std::pow(2.0, tone.vibratoDepth * std::sin(2 * kPi * tone.vibratoHz * t) / 12);
         phase += hz / kRate;
         out[first + i] += tone.gain * tone.envelope.at(t) * wave(tone.kind, phase);
     }
@@ -113,7 +114,8 @@ bool writeWav(const std::string& path, const Buffer& buffer) {
     u16(16);
     std::fwrite("data", 1, 4, f);
     u32(bytes);
-    for (float s : buffer) u16(static_cast<std::uint16_t>(static_cast<std::int16_t>(std::clamp(s, -1.f, 1.f) * 32767)));
+    for (float s : buffer)
+        u16(static_cast<std::uint16_t>(static_cast<std::int16_t>(std::clamp(s, -1.f, 1.f) * 32767)));
     return std::fclose(f) == 0;
 }
 

@@ -50,7 +50,8 @@ inline float wave(Wave kind, double phase) {
             return static_cast<float>(std::sin(2 * kPi * p));
         case Wave::Triangle: {
             double s = 0;
-            for (int k = 1, sign = 1; k <= 11; k += 2, sign = -sign) s += sign * std::sin(2 * kPi * k * p) / (k * k);
+            for (int k = 1, sign = 1; k <= 11; k += 2, sign = -sign)
+                s += sign * std::sin(2 * kPi * k * p) / (k * k);
             return static_cast<float>(s * 0.81);
         }
         case Wave::Saw: {

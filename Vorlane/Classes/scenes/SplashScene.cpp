@@ -30,7 +30,8 @@ void SplashScene::onEnter() {
         leadOn();
         return true;
     };
-    eng::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(tap.get(), this);
+    eng::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(tap.get(),
+                                                                                               this);
 }
 
 void SplashScene::leadOn() {
