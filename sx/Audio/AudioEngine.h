@@ -76,6 +76,9 @@ public:
         hooks().saveMusicVolume = std::move(hook);
     }
 
+    // All eight back to empty (a test, a host that starts over).
+    static void clearHooks() { hooks() = Hooks(); }
+
     const std::string& currentMusic() const { return _musicName; }
     int musicNumber() const { return _music; }
     const std::vector<int>& playingEffects() const { return _effects; }

@@ -25,21 +25,13 @@ protected:
         EngineTest::TearDown();
     }
     static void restore() {
-        using sx::AudioEngine;
         Config::shared().load(Config::kFile);
         sx::Language::setDeviceLanguage("en");
         sx::Language::shared().load(sx::Language::kFile, "en");
         sx::macros::clear();
-        AudioEngine::callback_isSoundEnabled(nullptr);
-        AudioEngine::callback_isMusicEnabled(nullptr);
-        AudioEngine::callback_setSoundEnabled(nullptr);
-        AudioEngine::callback_setMusicEnabled(nullptr);
-        AudioEngine::callback_getSoundVolume(nullptr);
-        AudioEngine::callback_getMusicVolume(nullptr);
-        AudioEngine::callback_setSoundVolume(nullptr);
-        AudioEngine::callback_setMusicVolume(nullptr);
-        AudioEngine::shared().reset();
-        AudioEngine::shared().applySettings();
+        sx::AudioEngine::clearHooks();
+        sx::AudioEngine::shared().reset();
+        sx::AudioEngine::shared().applySettings();
     }
     eng::NullAudioDevice* device() const {
         return dynamic_cast<eng::NullAudioDevice*>(director()->getAudioDevice());

@@ -4,36 +4,6 @@ namespace soundgen {
 
 namespace {
 
-Envelope env(double attack, double decay, double hold = 0) {
-    Envelope e;
-    e.attack = attack;
-    e.decay = decay;
-    e.hold = hold;
-    return e;
-}
-
-Tone tone(Wave kind, double from, double to, double length, Envelope e, float gain = 1) {
-    Tone t;
-    t.kind = kind;
-    t.from = from;
-    t.to = to;
-    t.length = length;
-    t.envelope = e;
-    t.gain = gain;
-    return t;
-}
-
-NoiseBurst noise(double length, Envelope e, double lowpass, double highpass, float gain, std::uint32_t seed) {
-    NoiseBurst n;
-    n.length = length;
-    n.envelope = e;
-    n.lowpass = lowpass;
-    n.highpass = highpass;
-    n.gain = gain;
-    n.seed = seed;
-    return n;
-}
-
 // A bell-like note: a sine with a quieter octave and fifth above it.
 void bell(Buffer& b, double at, double midi, double decay, float gain = 1) {
     const double hz = noteHz(midi);

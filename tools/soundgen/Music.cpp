@@ -154,46 +154,15 @@ void renderDrums(Buffer& out, const Song& song, double beat) {
     for (size_t bar = 0; bar < song.bars.size(); ++bar) {
         for (size_t i = 0; i < 16; ++i) {
             const double at = (bar * 16 + i) * sixteenth;
-            if (i < song.kick.size() && song.kick[i] == 'x') {
-                Tone k;
-                k.from = 110;
-                k.to = 42;
-                k.length = 0.12;
-                k.envelope.attack = 0.002;
-                k.envelope.decay = 0.3;
-                k.gain = 0.55f;
-                addTone(out, at, k);
-            }
+            if (i < song.kick.size() && song.kick[i] == 'x')
+                addTone(out, at, tone(Wave::Sine, 110, 42, 0.12, env(0.002, 0.3), 0.55f));
             if (i < song.snare.size() && song.snare[i] == 'x') {
-                NoiseBurst s;
-                s.length = 0.15;
-                s.envelope.attack = 0.001;
-                s.envelope.decay = 0.18;
-                s.lowpass = 6000;
-                s.highpass = 700;
-                s.gain = 0.3f;
-                s.seed = ++seed;
-                addNoise(out, at, s);
-                Tone body;
-                body.from = 200;
-                body.to = 160;
-                body.length = 0.06;
-                body.envelope.attack = 0.001;
-                body.envelope.decay = 0.1;
-                body.gain = 0.15f;
-                addTone(out, at, body);
+                addNoise(out, at, noise(0.15, env(0.001, 0.18), 6000, 700, 0.3f, ++seed));
+                addTone(out, at, tone(Wave::Sine, 200, 160, 0.06, env(0.001, 0.1), 0.15f));
             }
-            if (i < song.hat.size() && song.hat[i] == 'x') {
-                NoiseBurst h;
-                h.length = 0.03;
-                h.envelope.attack = 0.0005;
-                h.envelope.decay = 0.04;
-                h.lowpass = 12000;
-                h.highpass = 7000;
-                h.gain = i % 4 == 0 ? 0.12f : 0.08f;
-                h.seed = ++seed;
-                addNoise(out, at, h);
-            }
+            if (i < song.hat.size() && song.hat[i] == 'x')
+                addNoise(out, at,
+                         noise(0.03, env(0.0005, 0.04), 12000, 7000, i % 4 == 0 ? 0.12f : 0.08f, ++seed));
         }
     }
 }

@@ -97,6 +97,25 @@ struct Tone {
     double vibratoDepth = 0;  // in semitones
 };
 
+inline Envelope env(double attack, double decay, double hold = 0) {
+    Envelope e;
+    e.attack = attack;
+    e.decay = decay;
+    e.hold = hold;
+    return e;
+}
+
+inline Tone tone(Wave kind, double from, double to, double length, Envelope e, float gain = 1) {
+    Tone t;
+    t.kind = kind;
+    t.from = from;
+    t.to = to;
+    t.length = length;
+    t.envelope = e;
+    t.gain = gain;
+    return t;
+}
+
 // Adds a tone starting at `start` seconds, growing the buffer as needed.
 void addTone(Buffer& out, double start, const Tone& tone);
 // Adds filtered noise: a one-pole low-pass at `lowpass` Hz followed by a high-pass at
@@ -110,6 +129,18 @@ struct NoiseBurst {
     std::uint32_t seed = 1;
 };
 void addNoise(Buffer& out, double start, const NoiseBurst& burst);
+
+inline NoiseBurst noise(double length, Envelope e, double lowpass, double highpass, float gain,
+                        std::uint32_t seed) {
+    NoiseBurst n;
+    n.length = length;
+    n.envelope = e;
+    n.lowpass = lowpass;
+    n.highpass = highpass;
+    n.gain = gain;
+    n.seed = seed;
+    return n;
+}
 
 // Adds `source` into `out` at `start` seconds, scaled.
 void mix(Buffer& out, const Buffer& source, double start, float gain = 1);

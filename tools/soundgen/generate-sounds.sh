@@ -20,7 +20,7 @@ encode() {  # WAV MP3 BITRATE
 
 for wav in "$WORK"/sound/*.wav; do
   name=$(basename "$wav" .wav)
-  sox "$wav" "$WORK/$name.even.wav" gain -n -1
+  sox -R "$wav" "$WORK/$name.even.wav" gain -n -1
   encode "$WORK/$name.even.wav" "$R/audio/sound/$name.mp3" 64
 done
 
@@ -29,9 +29,9 @@ for wav in "$WORK"/music/*.wav; do
   name=${file%.loop}
   if [ "$file" != "$name" ]; then
     length=$(soxi -D "$wav")
-    sox "$wav" "$wav" "$WORK/$name.room.wav" reverb 40 50 70 gain -n -1 trim "$length" "$length"
+    sox -R "$wav" "$wav" "$WORK/$name.room.wav" reverb 40 50 70 gain -n -1 trim "$length" "$length"
   else
-    sox "$wav" "$WORK/$name.room.wav" pad 0 1.5 reverb 40 50 70 gain -n -1
+    sox -R "$wav" "$WORK/$name.room.wav" pad 0 1.5 reverb 40 50 70 gain -n -1
   fi
   encode "$WORK/$name.room.wav" "$R/audio/music/$name.mp3" 64
 done

@@ -19,13 +19,13 @@ class AudioEngineTest : public sxtest::SxTest {
 protected:
     void SetUp() override {
         SxTest::SetUp();
-        clearHooks();
+        sx::AudioEngine::clearHooks();
         audio().reset();
         audio().applySettings();
         device()->setSoundDuration(0.5f);
     }
     void TearDown() override {
-        clearHooks();
+        sx::AudioEngine::clearHooks();
         audio().reset();
         audio().applySettings();
         SxTest::TearDown();
@@ -33,17 +33,6 @@ protected:
     static sx::AudioEngine& audio() { return sx::AudioEngine::shared(); }
     eng::NullAudioDevice* device() const {
         return dynamic_cast<eng::NullAudioDevice*>(director()->getAudioDevice());
-    }
-    static void clearHooks() {
-        using sx::AudioEngine;
-        AudioEngine::callback_isSoundEnabled(nullptr);
-        AudioEngine::callback_isMusicEnabled(nullptr);
-        AudioEngine::callback_setSoundEnabled(nullptr);
-        AudioEngine::callback_setMusicEnabled(nullptr);
-        AudioEngine::callback_getSoundVolume(nullptr);
-        AudioEngine::callback_getMusicVolume(nullptr);
-        AudioEngine::callback_setSoundVolume(nullptr);
-        AudioEngine::callback_setMusicVolume(nullptr);
     }
     void connectSettings() {
         using sx::AudioEngine;
