@@ -2,8 +2,12 @@
 #include "StartupTest.h"
 
 #include "AppDelegate.h"
+#include "engine/backend/SdlAudioDevice.h"
 #include "engine/platform/FileUtils.h"
 #include "sx/Audio/SoundNames.h"
+
+#include <cstdlib>
+#include <filesystem>
 
 namespace {
 
@@ -120,6 +124,26 @@ TEST_F(ContentTest, EveryBuiltInSoundAndMusicExists) {
         EXPECT_TRUE(files->isFileExist(file)) << music << " " << file;
     }
     EXPECT_TRUE(files->isFileExist(sx::macros::parse("##sound_button##")));
+}
+
+TEST_F(ContentTest, EverySoundAndTrackDecodesThroughTheMixer) {
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    auto mixer = eng::SdlAudioDevice::open();
+    unsetenv("SDL_AUDIODRIVER");
+    ASSERT_TRUE(mixer) << "the dummy audio driver did not open";
+    int files = 0;
+    for (const char* folder : {sx::kPathSound, sx::kPathMusic}) {
+        for (const auto& entry :
+             std::filesystem::directory_iterator(std::string(VORLANE_RESOURCES_DIR) + "/" + folder)) {
+            EXPECT_EQ(entry.path().extension(), ".mp3") << entry.path();
+            const int id = mixer->play(entry.path().string(), false, 0.f);
+            EXPECT_NE(id, -1) << entry.path();
+            mixer->stop(id);
+            ++files;
+        }
+    }
+    EXPECT_EQ(files, 38 + 6);
+    EXPECT_FALSE(logged("Audio: cannot load"));
 }
 
 TEST_F(ContentTest, EveryLanguageHasEveryText) {
