@@ -129,7 +129,6 @@ void AppDelegate::applyConfigurations() {
     const bool useFuel = config.get<bool>("useFuel");
     sx::macros::set("use_fuel", sx::toStr(useFuel));
     sx::macros::set("unuse_fuel", sx::toStr(!useFuel));
-    // "SmartSceneOpacityBackLayer" is read by the smart scene from the configuration.
     for (const auto& [key, value] : config.values()) sx::macros::set(key, value);
 }
 
