@@ -160,7 +160,7 @@ TEST_F(AppDelegateTest, WithoutASplashTheMenuComesFirst) {
     AppDelegate().runFirstScene();
     step();
     EXPECT_NE(dynamic_cast<MainGS*>(director()->getRunningScene()), nullptr);
-    EXPECT_TRUE(logged("MainGS: [ini/mainmenu.xml] not found"));
+    EXPECT_TRUE(logged("MainGS: [ini/maings/mainlayer.xml] not found"));
 }
 
 TEST_F(AppDelegateTest, SavedAudioSettingsDriveTheEngine) {

@@ -4,7 +4,7 @@
 #include "sx/IntrusivePtr.h"
 #include "sx/LayerExt.h"
 
-// The title scene with the main menu: the description "ini/mainmenu.xml" over a dark backdrop,
+// The title scene with the main menu: the description "ini/maings/mainlayer.xml" over a dark backdrop,
 // and the main-menu music while it runs.
 //
 // The description may list texture atlases to load first ("resources"/"atlases", children with
@@ -12,7 +12,7 @@
 // until the level map exists) and "exit" (ends the game), besides the callbacks of every layer.
 class MainGS : public eng::Scene {
 public:
-    static constexpr const char* kDescription = "ini/mainmenu.xml";
+    static constexpr const char* kDescription = "ini/maings/mainlayer.xml";
 
     static sx::IntrusivePtr<MainGS> create();
     bool init() override;
