@@ -45,6 +45,11 @@ void ScoreByTime::start(const std::string& file) {
     checktime();
 }
 
+void ScoreByTime::stop() {
+    ScoreCounter::shared().observer(ScoreCounter::FuelTimer).remove(kObserverId);
+    eng::Director::getInstance()->getScheduler()->unschedule("scorebytime", this);
+}
+
 void ScoreByTime::load(const std::string& file) {
     _delay = kDefaultDelay;
     _capacity = kDefaultCapacity;

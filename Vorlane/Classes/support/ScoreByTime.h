@@ -23,6 +23,8 @@ public:
     // ("scorebytime") and refills for the time away. At start-up; tests call it again after the
     // engine was reset.
     void start(const std::string& file = kFile);
+    // Stops following the timer and counting (tests, before the engine is reset).
+    void stop();
 
     int max_fuel() const { return _capacity; }
     int delay() const { return _delay; }
