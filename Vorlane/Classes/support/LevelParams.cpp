@@ -187,24 +187,22 @@ void LevelParams::onLevelStarted(int level, int mode) {
 }
 
 void LevelParams::onLevelFinished(int level, const Result& result, int mode) {
-    const int stars = result.paidStars();
-    if (stars < 1) {
-        save();
-        return;
-    }
+    if (!result.isLoss()) payWin(level, result.paidStars(), mode);
+    save();
+}
+
+void LevelParams::payWin(int level, int stars, int mode) {
     auto& counter = ScoreCounter::shared();
     if (mode == Multiplayer) {
-        if (const Bet* bet = currentBet()) counter.addMoney(bet->kind, bet->award, true);
-        save();
+        const Bet* bet = currentBet();
+        if (bet && stars > 0) counter.addMoney(bet->kind, bet->award, true);
         return;
     }
     const Level* data = find(level, "award");
-    if (!data) {
-        save();
-        return;
-    }
+    if (!data) return;
     counter.addMoney(ScoreCounter::Gold, awardGold(*data, stars, mode), true);
     counter.addMoney(ScoreCounter::Tickets, ticketsOf(*data, mode), true);
+    if (stars < 1) return;
     // A best above 3 is a hard-mode completion on the map.
     const int value = mode == Hard ? 3 + data->starshard : std::min(stars, 3);
     auto& store = UserData::shared();
@@ -214,7 +212,6 @@ void LevelParams::onLevelFinished(int level, const Result& result, int mode) {
         store.write<int>(key, value);
         counter.addMoney(ScoreCounter::Stars, value - best, true);
     }
-    save();
 }
 
 void LevelParams::onLevelFinishedSurvival(int level, int wavesPassed, int mode) {

@@ -67,7 +67,8 @@ public:
 
     // Takes the fee and saves.
     void onLevelStarted(int level, int mode);
-    // Pays the result, records its stars and saves. A loss pays nothing and records nothing.
+    // Pays the result (gold for its stars, tickets; the bet's award online), records its stars
+    // and saves. A loss pays nothing and records nothing.
     void onLevelFinished(int level, const Result& result, int mode);
     // Survival pays per finished wave, and saves.
     void onLevelFinishedSurvival(int level, int wavesPassed, int mode);
@@ -79,6 +80,7 @@ private:
     // Null (after the message box "Sorry, I have not <what> for level [level]") when missing.
     const Level* find(int level, const char* what) const;
     const Bet* currentBet() const;
+    void payWin(int level, int stars, int mode);
 
     std::vector<Level> _levels;
     std::vector<Bet> _bets;

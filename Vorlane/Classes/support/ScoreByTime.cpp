@@ -84,10 +84,14 @@ void ScoreByTime::checktime() {
         counter.setMoney(ScoreCounter::FuelTimer, std::max(0, _delay), true);
         counter.setMoney(ScoreCounter::Fuel, _capacity, true);
     } else if (isRefillOn()) {
+        // No timer runs longer than a unit: a longer one was edited, or comes from another delay.
+        if (counter.getMoney(ScoreCounter::FuelTimer) > _delay)
+            counter.setMoney(ScoreCounter::FuelTimer, _delay, true);
         const long long away = data.getElapsedTimeFromPreviosLaunch(UserData::kFuelTimeStamp);
-        if (away > 0)
-            counter.subMoney(ScoreCounter::FuelTimer, static_cast<int>(std::min<long long>(away, INT_MAX)),
-                             true);
+        if (away > 0) {
+            const int seconds = static_cast<int>(std::min<long long>(away, INT_MAX));
+            counter.subMoney(ScoreCounter::FuelTimer, seconds, true);
+        }
     }
     savetime();
 }
@@ -122,11 +126,6 @@ void ScoreByTime::tick() {
 void ScoreByTime::onTimerChanged(int timer) {
     if (!isRefillOn()) return;
     auto& counter = ScoreCounter::shared();
-    if (timer > _delay) {
-        // No timer runs longer than a unit; a larger one was edited or comes from another delay.
-        counter.setMoney(ScoreCounter::FuelTimer, _delay, true);
-        return;
-    }
     if (timer >= 1) return;
     const long long units = -static_cast<long long>(timer) / _delay + 1;
     counter.setMoney(ScoreCounter::FuelTimer, static_cast<int>(timer + units * _delay), true);

@@ -5,6 +5,7 @@
 #include "Config.h"
 #include "engine/base/Clock.h"
 #include "support/LevelParams.h"
+#include "support/ScoreByTime.h"
 #include "support/ScoreCounter.h"
 #include "support/UserData.h"
 
@@ -30,6 +31,7 @@ protected:
         // The first use of each makes its start-up grants; the store is emptied after.
         LevelParams::shared();
         ScoreCounter::shared();
+        ScoreByTime::shared().stop();
         UserData::shared().clear();
         UserData::shared().hero_setActiveSlot(-1);
         ScoreCounter::shared().reload();
