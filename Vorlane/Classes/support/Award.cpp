@@ -4,7 +4,6 @@
 #include "support/ScoreCounter.h"
 #include "support/UserData.h"
 #include "sx/ObjectFactory.h"
-#include "sx/common/Conversions.h"
 #include "sx/common/Random.h"
 
 #include <pugixml.hpp>
@@ -16,10 +15,6 @@ namespace {
 AwardTowerUpgrade::TowerNames& towerNames() {
     static AwardTowerUpgrade::TowerNames names;
     return names;
-}
-
-int intAttribute(const pugi::xml_node& element, const char* name) {
-    return sx::strToInt(element.attribute(name).as_string());
 }
 
 }  // namespace
@@ -36,7 +31,7 @@ sx::IntrusivePtr<AwardScore> AwardScore::create() {
 
 void AwardScore::load(const pugi::xml_node& element) {
     _scoreName = element.attribute("score").as_string();
-    _count = intAttribute(element, "count");
+    _count = element.attribute("count").as_int();
     _kind = _scoreName == "gold" ? ScoreCounter::Gold : _scoreName == "ticket" ? ScoreCounter::Tickets : -1;
     if (_kind < 0)
         eng::log("AwardScore: score [%s] is neither gold nor ticket; the award grants nothing",
@@ -79,7 +74,7 @@ sx::IntrusivePtr<AwardHeroPoint> AwardHeroPoint::create() {
 }
 
 void AwardHeroPoint::load(const pugi::xml_node& element) {
-    _points = intAttribute(element, "points");
+    _points = element.attribute("points").as_int();
 }
 
 void AwardHeroPoint::get() {
@@ -92,8 +87,8 @@ sx::IntrusivePtr<AwardBonus> AwardBonus::create() {
 }
 
 void AwardBonus::load(const pugi::xml_node& element) {
-    _index = intAttribute(element, "index");
-    _count = intAttribute(element, "count");
+    _index = element.attribute("index").as_int();
+    _count = element.attribute("count").as_int();
 }
 
 void AwardBonus::get() {

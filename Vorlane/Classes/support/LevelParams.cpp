@@ -7,18 +7,12 @@
 #include "engine/platform/FileUtils.h"
 #include "support/ScoreCounter.h"
 #include "support/UserData.h"
-#include "sx/common/Conversions.h"
 
 #include <pugixml.hpp>
 
 #include <climits>
 
 namespace {
-
-int intAttribute(const pugi::xml_node& node, const char* name, int defaultValue) {
-    const pugi::xml_attribute attribute = node.attribute(name);
-    return attribute ? sx::strToInt(attribute.as_string()) : defaultValue;
-}
 
 bool loadDocument(pugi::xml_document& doc, const std::string& file) {
     const std::string text = eng::FileUtils::getInstance()->getStringFromFile(file);
@@ -30,16 +24,16 @@ bool loadDocument(pugi::xml_document& doc, const std::string& file) {
 
 LevelParams::Level readLevel(const pugi::xml_node& node) {
     LevelParams::Level level;
-    level.star1 = intAttribute(node, "star1", level.star1);
-    level.star2 = intAttribute(node, "star2", level.star2);
-    level.star3 = intAttribute(node, "star3", level.star3);
-    level.starhard = intAttribute(node, "starhard", level.starhard);
-    level.starshard = intAttribute(node, "starshard", level.starshard);
-    level.tickets = intAttribute(node, "tickets", level.tickets);
-    level.ticketshard = intAttribute(node, "ticketshard", level.ticketshard);
-    level.fuel = intAttribute(node, "fuel", level.fuel);
-    level.fuelhard = intAttribute(node, "fuelhard", level.fuelhard);
-    level.gold = intAttribute(node, "gold", level.gold);
+    level.star1 = node.attribute("star1").as_int(level.star1);
+    level.star2 = node.attribute("star2").as_int(level.star2);
+    level.star3 = node.attribute("star3").as_int(level.star3);
+    level.starhard = node.attribute("starhard").as_int(level.starhard);
+    level.starshard = node.attribute("starshard").as_int(level.starshard);
+    level.tickets = node.attribute("tickets").as_int(level.tickets);
+    level.ticketshard = node.attribute("ticketshard").as_int(level.ticketshard);
+    level.fuel = node.attribute("fuel").as_int(level.fuel);
+    level.fuelhard = node.attribute("fuelhard").as_int(level.fuelhard);
+    level.gold = node.attribute("gold").as_int(level.gold);
     return level;
 }
 
@@ -94,7 +88,7 @@ void LevelParams::load(const std::string& file) {
                      type.c_str());
             continue;
         }
-        _bets.push_back(Bet{kind, intAttribute(node, "cost", 0), intAttribute(node, "award", 0)});
+        _bets.push_back(Bet{kind, node.attribute("cost").as_int(0), node.attribute("award").as_int(0)});
     }
 }
 
@@ -103,7 +97,7 @@ void LevelParams::grantStartingGold(const std::string& file) {
     if (data.get<int>(UserData::kStartingGoldGranted, 0) != 0) return;
     pugi::xml_document doc;
     if (!loadDocument(doc, file)) return;
-    const int gold = intAttribute(doc.document_element().child("default"), "value", 0);
+    const int gold = doc.document_element().child("default").attribute("value").as_int(0);
     if (gold > 0) ScoreCounter::shared().addMoney(ScoreCounter::Gold, gold, true);
     data.write<int>(UserData::kStartingGoldGranted, 1);
 }

@@ -6,7 +6,6 @@
 #include "engine/platform/FileUtils.h"
 #include "support/ScoreCounter.h"
 #include "support/UserData.h"
-#include "sx/common/Conversions.h"
 
 #include <pugixml.hpp>
 
@@ -21,11 +20,6 @@ constexpr const char* kGameTime = "gametime";
 
 const eng::Clock& wallClock() {
     return eng::Director::getInstance()->getClock();
-}
-
-int attributeValue(const pugi::xml_node& root, const char* child, int defaultValue) {
-    const pugi::xml_attribute value = root.child(child).attribute("value");
-    return value ? sx::strToInt(value.as_string()) : defaultValue;
 }
 
 }  // namespace
@@ -60,8 +54,8 @@ void ScoreByTime::load(const std::string& file) {
         return;
     }
     const pugi::xml_node root = doc.document_element();
-    _delay = attributeValue(root, "delay", kDefaultDelay);
-    _capacity = attributeValue(root, "max", kDefaultCapacity);
+    _delay = root.child("delay").attribute("value").as_int(kDefaultDelay);
+    _capacity = root.child("max").attribute("value").as_int(kDefaultCapacity);
     if (_delay <= 0)
         eng::log("ScoreByTime: [%s] gives the delay [%d]; the fuel refill is off", file.c_str(), _delay);
     if (_capacity < 0) {

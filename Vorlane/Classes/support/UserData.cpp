@@ -258,9 +258,8 @@ void UserData::bonusitem_grantDefaults() {
     }
     for (pugi::xml_node item = doc.document_element().first_child(); item; item = item.next_sibling()) {
         if (item.type() != pugi::node_element) continue;
-        const int index = sx::strToInt(item.attribute("default").as_string());
-        const pugi::xml_attribute count = item.attribute("initcount");
-        bonusitem_add(index, count ? sx::strToInt(count.as_string()) : index);
+        const int index = item.attribute("default").as_int();
+        bonusitem_add(index, item.attribute("initcount").as_int(index));
     }
     write<bool>(kDefaultBonusItemsPending, false);
 }
