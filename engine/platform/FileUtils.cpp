@@ -297,8 +297,7 @@ bool FileUtils::writeStringToFile(const std::string& data, const std::string& fu
     const std::string backup = backupPath.empty() ? std::string() : writableTarget(backupPath, "write");
     if (!backupPath.empty() && backup.empty()) return false;
     std::error_code ec;
-    const std::string folder = fs::path(target).parent_path().string();
-    fs::create_directories(folder, ec);
+    fs::create_directories(fs::path(target).parent_path(), ec);
     const std::string tmp = target + ".tmp";
     if (!writeDurably(tmp, data)) {
         log("FileUtils: cannot write [%s]: %s", tmp.c_str(), std::strerror(errno));
@@ -316,6 +315,7 @@ bool FileUtils::writeStringToFile(const std::string& data, const std::string& fu
     if (!backup.empty() && fs::path(backup).parent_path() != fs::path(target).parent_path())
         syncFolderOf(backup);
     _cache.erase(fullPath);
+    if (!backupPath.empty()) _cache.erase(backupPath);
     return true;
 }
 

@@ -118,9 +118,8 @@ void ScoreByTime::tick() {
 // Every change of the timer: at 0 or below, the units earned meanwhile go into the tank (up to
 // the capacity) and the timer starts over with what is left of the current unit.
 void ScoreByTime::onTimerChanged(int timer) {
-    if (!isRefillOn()) return;
+    if (!isRefillOn() || timer >= 1) return;
     auto& counter = ScoreCounter::shared();
-    if (timer >= 1) return;
     const long long units = -static_cast<long long>(timer) / _delay + 1;
     counter.setMoney(ScoreCounter::FuelTimer, static_cast<int>(timer + units * _delay), true);
     const long long room = static_cast<long long>(_capacity) - counter.getMoney(ScoreCounter::Fuel);
