@@ -8,6 +8,7 @@
 #include "scenes/SplashScene.h"
 #include "services/PlatformServices.h"
 #include "support/Achievements.h"
+#include "support/Award.h"
 #include "support/LevelParams.h"
 #include "support/ScoreCounter.h"
 #include "support/UserData.h"
@@ -199,8 +200,8 @@ void AppDelegate::loadXmlValues() {
 }
 
 void AppDelegate::registration() {
-    // The game's node, event and award types are booked here as each of them arrives; the
-    // framework's own types are booked by the factory itself.
+    // The game's own types; the framework's are booked by the factory itself.
+    registerAwardTypes();
 }
 
 void AppDelegate::runFirstScene() {
@@ -252,5 +253,6 @@ void AppDelegate::applicationWillEnterForeground() {
 }
 
 void AppDelegate::applicationWillTerminate() {
+    ScoreByTime::shared().savetime();
     UserData::shared().save();
 }

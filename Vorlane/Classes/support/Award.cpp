@@ -97,6 +97,8 @@ void AwardBonus::get() {
 
 void registerAwardTypes() {
     auto& factory = sx::Factory::shared();
+    // The start sequence may run again in one process (tests, a restarted host loop).
+    if (factory.isBooked("awardscore")) return;
     factory.book<AwardScore>("awardscore");
     factory.book<AwardTowerUpgrade>("awardtowerupgrade");
     factory.book<AwardHeroPoint>("awardheropoint");

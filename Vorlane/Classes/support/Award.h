@@ -88,5 +88,5 @@ private:
     int _count = 0;
 };
 
-// Books the four award types in the object factory (once, at start-up).
+// Books the four award types in the object factory (at start-up; again is harmless).
 void registerAwardTypes();

@@ -18,7 +18,7 @@ class AwardTest : public test::ProgressTest {
 protected:
     void SetUp() override {
         ProgressTest::SetUp();
-        if (!sx::Factory::shared().isBooked("awardscore")) registerAwardTypes();
+        registerAwardTypes();
     }
     void TearDown() override {
         AwardTowerUpgrade::setTowerNames(nullptr);
