@@ -5,10 +5,11 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 BUILD_DIR=${BUILD_DIR:-build}
 cmake -S . -B "$BUILD_DIR" >/dev/null
-cmake --build "$BUILD_DIR" -j"$(nproc)" --target fontbake artgen mapart
+cmake --build "$BUILD_DIR" -j"$(nproc)" --target fontbake artgen soundgen mapart
 R=Vorlane/Resources
 "$BUILD_DIR/tools/artgen" "$R"
 mkdir -p "$R/fonts"
 "$BUILD_DIR/tools/fontbake" "$R/fonts/DejaVuSans.ttf" 28 "$R/fonts/dejavu28"
+tools/soundgen/generate-sounds.sh "$BUILD_DIR/tools/soundgen" "$R"
 # Battle field pictures and decoration sprites, drawn from the level files.
 "$BUILD_DIR/tools/mapart/mapart" "$R"

@@ -23,6 +23,8 @@ TEST(HostOptions, ReadsEveryFlag) {
     EXPECT_EQ(o.resources, "res");
     EXPECT_TRUE(parse({"--help"}).help);
     EXPECT_TRUE(parse({"--fullscreen"}).fullscreen);
+    EXPECT_EQ(parse({"--lang", "ru"}).lang, "ru");
+    EXPECT_TRUE(parse({"--showcase"}).showcase);
 }
 
 TEST(HostOptions, RejectsWhatItCannotUse) {
@@ -33,7 +35,7 @@ TEST(HostOptions, RejectsWhatItCannotUse) {
     const Case cases[] = {
         {{"--frames"}, "--frames needs a value"},    {{"--frames", "-3"}, "whole number"},
         {{"--frames", "12x"}, "whole number"},       {{"--screenshot"}, "--screenshot needs a value"},
-        {{"--fullscreen-please"}, "unknown option"},
+        {{"--fullscreen-please"}, "unknown option"}, {{"--lang"}, "--lang needs a value"},
     };
     for (const Case& c : cases) {
         app::Options o = parse(c.args);
