@@ -1,5 +1,7 @@
 #include "game/gameboard.h"
 
+#include "support/ScoreCounter.h"
+
 #include <algorithm>
 
 #include "Config.h"
@@ -271,4 +273,14 @@ bool GameBoard::checkPointOnRoute(const std::vector<TripleRoute>& routes, const 
         if (checkPointOnRoute(point, route, maxDistance, outDistance)) return true;
     }
     return false;
+}
+
+void GameBoard::setStartScore(int score) {
+    _startScore = score;
+    ScoreCounter::shared().setMoney(ScoreCounter::Gears, score, false);
+}
+
+void GameBoard::setStartHealth(int health) {
+    _startHealth = health;
+    ScoreCounter::shared().setMoney(ScoreCounter::Lives, health, false);
 }

@@ -81,8 +81,9 @@ public:
 
 protected:
     // Where the start money and lives go; the counters take them over.
-    virtual void setStartScore(int score) { _startScore = score; }
-    virtual void setStartHealth(int health) { _startHealth = health; }
+    // The battle's counters (gears and lives); the online boards route them to their own kinds.
+    virtual void setStartScore(int score);
+    virtual void setStartHealth(int health);
     virtual void createHeroes() {}
     virtual void online_onGameStarted() {}
 

@@ -1,5 +1,6 @@
 #include "BoardTest.h"
 #include "game/DesignScale.h"
+#include "support/ScoreCounter.h"
 
 namespace {
 
@@ -38,6 +39,8 @@ TEST_F(BoardTest, ParametersComeFromTheModeElementOrTheRoot) {
         EXPECT_EQ(params.stars[2], c.star3);
         EXPECT_EQ(board->startScore(), c.startScore);
         EXPECT_EQ(board->startHealth(), c.healths);
+        EXPECT_EQ(ScoreCounter::shared().getMoney(ScoreCounter::Gears), c.startScore);
+        EXPECT_EQ(ScoreCounter::shared().getMoney(ScoreCounter::Lives), c.healths);
         EXPECT_EQ(board->getFinishParams().livesLeft, c.healths);
         EXPECT_EQ(board->getFinishParams().startLives, c.healths);
         EXPECT_EQ(board->getFinishParams().stars, 3);
