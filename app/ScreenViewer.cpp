@@ -10,6 +10,7 @@ namespace app {
 eng::RefPtr<eng::Scene> createScreenScene(const std::string& file) {
     sx::ImageManager::shared().load_plist(kInterfaceAtlas, kInterfaceAtlasName);
     auto scene = eng::Scene::create();
+    scene->setName(file);
     auto screen = sx::xmlLoader::load_node(file);
     if (!screen) {
         eng::log("screen viewer: [%s] gives no node; showing nothing", file.c_str());

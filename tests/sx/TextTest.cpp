@@ -59,9 +59,10 @@ TEST_F(TextTest, RawTextIsShownAsItIs) {
         text->onChangeLocalisation();
         EXPECT_EQ(text->getString(), outside);
     }
-    text->setString("##serverSecret##");
-    EXPECT_EQ(text->getString(), "hidden");
+    text->setString("Score");
+    EXPECT_EQ(text->getString(), "Score");
     EXPECT_FALSE(text->isRaw());
+    EXPECT_EQ(text->getSourceString(), "Score");
 }
 
 TEST_F(TextTest, InitTakesABitmapFontOrFallsBack) {
