@@ -1,8 +1,11 @@
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+
+#include <pugixml.hpp>
 
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
@@ -21,6 +24,12 @@ inline void withoutFiles() {
     quietLog();
     static const bool done = (eng::FileUtils::getInstance()->setSearchPaths({}), true);
     (void)done;
+}
+
+// The input's first element when it is an XML document; null otherwise.
+inline pugi::xml_node parseXml(pugi::xml_document& document, const std::uint8_t* data, std::size_t size) {
+    if (!document.load_buffer(data, size)) return {};
+    return document.document_element();
 }
 
 // A broken invariant: abort with a reason, so libFuzzer keeps the input.

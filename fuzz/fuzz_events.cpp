@@ -19,8 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     sx::macros::clear();
 
     pugi::xml_document document;
-    if (!document.load_buffer(data, size)) return 0;
-    const pugi::xml_node root = document.document_element();
+    const pugi::xml_node root = fuzz::parseXml(document, data, size);
     if (!root) return 0;
 
     auto* director = eng::Director::getInstance();
