@@ -218,11 +218,25 @@ std::vector<std::uint8_t> FileUtils::getDataFromFile(const std::string& name) co
 std::string FileUtils::getStringFromFile(const std::string& name) const {
     std::string full = fullPathForFilename(name);
     if (full.empty()) return {};
-    std::ifstream in(full, std::ios::binary);
+    std::ifstream in(full, std::ios::binary | std::ios::ate);
     if (!in) return {};
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
+    // Read at its size in one go: descriptions run to megabytes, and a growing copy costs more
+    // than parsing them.
+    std::string text;
+    const std::streamoff size = in.tellg();
+    in.seekg(0);
+    if (size > 0) {
+        text.resize(static_cast<size_t>(size));
+        in.read(text.data(), size);
+        text.resize(static_cast<size_t>(in.gcount()));
+    }
+    // Whatever the size did not tell (a file that grew meanwhile, or one with no size).
+    if (in.peek() != std::ifstream::traits_type::eof()) {
+        std::ostringstream rest;
+        rest << in.rdbuf();
+        text += rest.str();
+    }
+    return text;
 }
 
 bool FileUtils::writeStringToFile(const std::string& data, const std::string& fullPath) const {

@@ -3,6 +3,8 @@
 #include <cstdarg>
 #include <exception>
 #include <memory>
+#include <optional>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -57,6 +59,26 @@ std::string attribute(const pugi::xml_node& element, const char* name) {
     return expand(element.attribute(name).as_string());
 }
 
+// A text read from data, macro-expanded; copied only when a macro changes it.
+class Expanded {
+public:
+    explicit Expanded(const char* text) : _view(text) {
+        if (macros::hasReference(_view)) {
+            _storage = macros::parse(_view);
+            _view = _storage;
+        }
+    }
+    Expanded(const Expanded&) = delete;
+    Expanded& operator=(const Expanded&) = delete;
+    std::string_view view() const { return _view; }
+    std::string str() const { return std::string(_view); }
+    bool empty() const { return _view.empty(); }
+
+private:
+    std::string _storage;
+    std::string_view _view;
+};
+
 Document openDocument(const std::string& path) {
     auto* files = eng::FileUtils::getInstance();
     State& s = state();
@@ -73,9 +95,16 @@ Document openDocument(const std::string& path) {
         return nullptr;
     }
 
-    const std::string text = files->getStringFromFile(full);
-    auto document = std::make_shared<pugi::xml_document>();
-    const pugi::xml_parse_result result = document->load_buffer(text.data(), text.size());
+    // Parsed in place: the document keeps the text it points into.
+    struct Parsed {
+        std::string text;
+        pugi::xml_document document;
+    };
+    auto parsed = std::make_shared<Parsed>();
+    parsed->text = files->getStringFromFile(full);
+    const Document document(parsed, &parsed->document);
+    const pugi::xml_parse_result result =
+        parsed->document.load_buffer_inplace(parsed->text.data(), parsed->text.size());
     if (!result) {
         dataError("cannot parse file [%s]: %s at offset %d", path.c_str(), result.description(),
                   static_cast<int>(result.offset));
@@ -128,7 +157,7 @@ public:
     bool tooDeep() const { return state().nesting > kMaxNesting; }
 };
 
-// The attributes that say how an element's node is found or made, read in one pass.
+// The attributes that say how an element's node is found or made.
 struct Head {
     const char* type = "";
     const char* name = "";
@@ -146,24 +175,60 @@ bool nameIs(const char* name, const char (&wanted)[N]) {
     return true;
 }
 
-Head readHead(const pugi::xml_node& element) {
-    Head head;
-    for (const pugi::xml_attribute& attr : element.attributes()) {
-        const char* name = attr.name();
-        if (nameIs(name, "type")) {
-            head.type = attr.value();
-        } else if (nameIs(name, "name")) {
-            head.name = attr.value();
-        } else if (nameIs(name, "path")) {
-            head.path = attr.value();
-        } else if (nameIs(name, "template")) {
-            head.templatePath = attr.value();
-        } else if (nameIs(name, "macroses")) {
-            head.macroses = attr.value();
+// An element's attributes, walked once: its head, and the attributes that are applied as
+// properties ("type", "name" and "path" too), in document order.
+class Attributes {
+public:
+    struct Entry {
+        const char* name;
+        const char* value;
+    };
+
+    explicit Attributes(const pugi::xml_node& element) {
+        for (pugi::xml_attribute attr = element.first_attribute(); attr; attr = attr.next_attribute()) {
+            const char* name = attr.name();
+            const char* value = attr.value();
+            if (nameIs(name, "template")) {
+                head.templatePath = value;
+                continue;
+            }
+            if (nameIs(name, "macroses")) {
+                head.macroses = value;
+                continue;
+            }
+            if (nameIs(name, "type")) {
+                head.type = value;
+            } else if (nameIs(name, "name")) {
+                head.name = value;
+            } else if (nameIs(name, "path")) {
+                head.path = value;
+            }
+            push({name, value});
         }
     }
-    return head;
-}
+    Attributes(const Attributes&) = delete;
+    Attributes& operator=(const Attributes&) = delete;
+
+    const Entry* begin() const { return _more.empty() ? _inline : _more.data(); }
+    const Entry* end() const { return begin() + _size; }
+
+    Head head;
+
+private:
+    void push(const Entry& entry) {
+        if (_size < kInline) {
+            _inline[_size++] = entry;
+            return;
+        }
+        if (_more.empty()) _more.assign(_inline, _inline + kInline);
+        _more.push_back(entry);
+        ++_size;
+    }
+    static constexpr size_t kInline = 12;
+    Entry _inline[kInline];
+    std::vector<Entry> _more;  // all of them, once there are more than kInline
+    size_t _size = 0;
+};
 
 void defineMacroses(const Head& head) {
     if (!head.macroses) return;
@@ -190,11 +255,13 @@ bool withDocument(const std::string& path, F&& f) {
     return true;
 }
 
-void applyElement(eng::Node* node, const pugi::xml_node& element, int depth, bool headDone);
+// `read` holds the element's attributes when its head is already done (its macros defined, its
+// template applied); null to do it here.
+void applyElement(eng::Node* node, const pugi::xml_node& element, const Attributes* read, int depth);
 IntrusivePtr<eng::Node> buildFromElement(const pugi::xml_node& element, const std::string& type, int depth);
 
 void applyFile(eng::Node* node, const std::string& path, int depth) {
-    withDocument(path, [&](const pugi::xml_node& root) { applyElement(node, root, depth, false); });
+    withDocument(path, [&](const pugi::xml_node& root) { applyElement(node, root, nullptr, depth); });
 }
 
 IntrusivePtr<eng::Node> buildFromFile(const std::string& path, const std::string& type, int depth) {
@@ -204,19 +271,20 @@ IntrusivePtr<eng::Node> buildFromFile(const std::string& path, const std::string
 }
 
 IntrusivePtr<eng::Node> buildFromElement(const pugi::xml_node& element, const std::string& type, int depth) {
-    const Head head = readHead(element);
+    const Attributes attributes(element);
+    const Head& head = attributes.head;
     defineMacroses(head);
     const std::string typeName = type.empty() ? expand(head.type) : type;
-    const std::string templatePath = expand(head.templatePath);
+    const Expanded templatePath(head.templatePath);
     IntrusivePtr<eng::Node> node;
     if (!templatePath.empty()) {
-        node = buildFromFile(templatePath, typeName, depth + 1);
-        if (node) applyElement(node, element, depth + 1, true);
+        node = buildFromFile(templatePath.str(), typeName, depth + 1);
+        if (node) applyElement(node, element, &attributes, depth + 1);
     } else if (typeName.empty()) {
         dataError("element [%s] names neither a type nor a template", elementPath(element).c_str());
     } else {
         node = buildByType(typeName);
-        if (node) applyElement(node, element, depth, true);
+        if (node) applyElement(node, element, &attributes, depth);
     }
     return node;
 }
@@ -230,27 +298,24 @@ void adopt(eng::Node* parent, eng::Node* child, const pugi::xml_node& element) {
     parent->addChild(child, child->getLocalZOrder());
 }
 
-IntrusivePtr<eng::Node> getOrBuild(eng::Node* parent, const pugi::xml_node& element, int depth) {
-    const Head head = readHead(element);
+IntrusivePtr<eng::Node> getOrBuild(eng::Node* parent, const Attributes& attributes, int depth) {
+    const Head& head = attributes.head;
     defineMacroses(head);
-    const std::string type = expand(head.type);
-    const std::string name = expand(head.name);
-    const std::string path = expand(head.path);
-    const std::string templatePath = expand(head.templatePath);
+    const Expanded type(head.type), name(head.name), path(head.path), templatePath(head.templatePath);
 
     IntrusivePtr<eng::Node> node;
-    if (!path.empty()) node = getNodeByPath(parent, path);
-    if (!node && !name.empty()) node = parent->getChildByName(name);
-    if (node && !templatePath.empty()) applyFile(node, templatePath, depth + 1);
-    if (!node && !templatePath.empty()) node = buildFromFile(templatePath, type, depth + 1);
-    if (!node && !type.empty()) node = buildByType(type);
+    if (!path.empty()) node = getNodeByPath(parent, path.view());
+    if (!node && !name.empty()) node = parent->getChildByName(name.str());
+    if (node && !templatePath.empty()) applyFile(node, templatePath.str(), depth + 1);
+    if (!node && !templatePath.empty()) node = buildFromFile(templatePath.str(), type.str(), depth + 1);
+    if (!node && !type.empty()) node = buildByType(type.str());
     if (!node) {
         eng::log("xmlLoader: getorbuild_node");
         eng::log("file: [%s]", currentFile().c_str());
-        eng::log("name: [%s]", name.c_str());
-        eng::log("type: [%s]", type.c_str());
-        eng::log("path: [%s]", path.c_str());
-        eng::log("template: [%s]", templatePath.c_str());
+        eng::log("name: [%s]", name.str().c_str());
+        eng::log("type: [%s]", type.str().c_str());
+        eng::log("path: [%s]", path.str().c_str());
+        eng::log("template: [%s]", templatePath.str().c_str());
     }
     return node;
 }
@@ -263,9 +328,10 @@ void loadChildList(eng::Node* parent, const pugi::xml_node& element, int depth, 
             log_once("xml node will not reading. path=[%s]", elementPath(child).c_str());
             continue;
         }
-        IntrusivePtr<eng::Node> node = getOrBuild(parent, child, depth);
+        const Attributes attributes(child);
+        IntrusivePtr<eng::Node> node = getOrBuild(parent, attributes, depth);
         if (!node) continue;
-        applyElement(node, child, depth, true);
+        applyElement(node, child, &attributes, depth);
         if (!node->getParent()) add(node.ptr(), child);
     }
 }
@@ -301,25 +367,22 @@ void loadChildElement(eng::Node* node, NodeExt* ext, const pugi::xml_node& child
     }
 }
 
-void applyElement(eng::Node* node, const pugi::xml_node& element, int depth, bool headDone) {
+void applyElement(eng::Node* node, const pugi::xml_node& element, const Attributes* read, int depth) {
     NestingScope nesting;
     if (nesting.tooDeep()) {
         dataError("elements nested too deep at [%s]; not read", elementPath(element).c_str());
         return;
     }
-    if (!headDone) {
-        const Head head = readHead(element);
-        defineMacroses(head);
-        const std::string templatePath = expand(head.templatePath);
-        if (!templatePath.empty()) applyFile(node, templatePath, depth + 1);
+    std::optional<Attributes> own;
+    if (!read) {
+        read = &own.emplace(element);
+        defineMacroses(read->head);
+        const Expanded templatePath(read->head.templatePath);
+        if (!templatePath.empty()) applyFile(node, templatePath.str(), depth + 1);
     }
     auto* ext = dynamic_cast<NodeExt*>(node);
     DirectoryBooking booking(ext);
-    for (const pugi::xml_attribute& attr : element.attributes()) {
-        const char* name = attr.name();
-        if (nameIs(name, "template") || nameIs(name, "macroses")) continue;
-        detail::setProperty(node, ext, name, attr.value());
-    }
+    for (const Attributes::Entry& attr : *read) detail::setProperty(node, ext, attr.name, attr.value);
     for (const pugi::xml_node& child : element.children()) {
         if (child.type() == pugi::node_element) loadChildElement(node, ext, child, depth);
     }
@@ -384,12 +447,14 @@ void load(eng::Node* node, const std::string& path, int depth) {
 
 void load(eng::Node* node, const pugi::xml_node& element, int depth) {
     ENG_ASSERT(node, "node");
-    if (node) applyElement(node, element, depth, false);
+    if (node) applyElement(node, element, nullptr, depth);
 }
 
 IntrusivePtr<eng::Node> getorbuild_node(eng::Node* parent, const pugi::xml_node& element, int depth) {
     ENG_ASSERT(parent, "parent");
-    return parent ? getOrBuild(parent, element, depth) : nullptr;
+    if (!parent) return nullptr;
+    const Attributes attributes(element);
+    return getOrBuild(parent, attributes, depth);
 }
 
 void load_children(eng::Node* parent, const pugi::xml_node& element, int depth) {
@@ -423,7 +488,7 @@ void load_scrollmenu_items(ScrollMenu* menu, const pugi::xml_node& element, int 
                 menu->push(attribute(child, "imageN"), attribute(child, "imageS"), attribute(child, "imageD"),
                            attribute(child, "font"), attribute(child, "text"), nullptr);
         }
-        applyElement(item.ptr(), child, depth, false);
+        applyElement(item.ptr(), child, nullptr, depth);
     }
     menu->align(menu->getAlignedColums());
 }

@@ -96,6 +96,8 @@ bool setProperty(eng::Node* node, int number, const std::string& value);
 namespace detail {
 // The loader's own path: the node's NodeExt (or null) already known, the name and value as read.
 bool setProperty(eng::Node* node, NodeExt* ext, std::string_view name, std::string_view value);
+// The same with the name as the document holds it (NUL-terminated): measured while it is looked up.
+bool setProperty(eng::Node* node, NodeExt* ext, const char* name, std::string_view value);
 }  // namespace detail
 
 }  // namespace sx::xmlLoader
