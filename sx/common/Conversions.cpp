@@ -3,7 +3,6 @@
 #include <locale.h>
 #include <stdlib.h>
 
-#include <cctype>
 #include <cfloat>
 #include <charconv>
 #include <climits>
@@ -90,10 +89,12 @@ float readLeadingFloat(std::string_view text) {
     else if (i < text.size() && text[i] == '-')
         ++i;
     bool digits = false, point = false;
+    std::uint32_t whole = 0;  // the digits as an integer, while there is no point
     for (; i < text.size(); ++i) {
         const char c = text[i];
         if (isDigit(c)) {
             digits = true;
+            whole = whole * 10 + static_cast<std::uint32_t>(c - '0');
         } else if (c == '.' && !point) {
             point = true;
         } else {
@@ -101,11 +102,21 @@ float readLeadingFloat(std::string_view text) {
         }
     }
     if (digits && i - begin <= kMaxPlainLength && (i == text.size() || (text[i] != 'e' && text[i] != 'E'))) {
+        // Up to 7 digits a whole number is a float exactly: no need to round.
+        const size_t sign = text[begin] == '-' ? 1 : 0;
+        if (!point && i - begin - sign <= 7) return sign ? -static_cast<float>(whole) : static_cast<float>(whole);
         float value = 0;
         const auto [end, error] = std::from_chars(text.data() + begin, text.data() + i, value);
         if (error == std::errc() && end == text.data() + i) return value;
     }
     return detail::readLeadingFloatExactly(text);
+}
+
+// Where ".." (a random range) starts; npos when there is none. A plain walk: numbers are short.
+size_t findDots(std::string_view text) {
+    for (size_t i = 0; i + 1 < text.size(); ++i)
+        if (text[i] == '.' && text[i + 1] == '.') return i;
+    return std::string_view::npos;
 }
 
 float drawBetween(float l, float r) {
@@ -148,7 +159,8 @@ eng::Vec2 readXY(std::string_view text) {
 
 // A point with its anchor prefixes; nested prefixes compose ("right:top:..." is "righttop:...").
 eng::Vec2 readAnchoredPoint(std::string_view text) {
-    if (text.empty() || !std::isalpha(static_cast<unsigned char>(text[0]))) return readXY(text);
+    // Every anchor prefix starts with a lowercase letter.
+    if (text.empty() || text[0] < 'a' || text[0] > 'z') return readXY(text);
     const eng::Size win = eng::Director::getInstance()->getWinSize();
     Placement total;
     Placement step;
@@ -221,7 +233,7 @@ std::string intToStr(int value) {
 }
 
 float strToFloat(std::string_view text) {
-    size_t dots = text.find("..");
+    size_t dots = findDots(text);
     if (dots == std::string_view::npos) return readLeadingFloat(text);
     const float l = readLeadingFloat(text.substr(0, dots));
     std::string_view rest = text.substr(dots + 2);
@@ -247,6 +259,23 @@ std::string floatToStr2(float value) {
 }
 
 eng::Vec2 strToPoint(std::string_view text) {
+    // The usual point, two plain numbers around an "x", reads straight; anything else (a prefix,
+    // "add:", a range, spaces) takes the full path below.
+    size_t x = std::string_view::npos;
+    bool plain = true;
+    for (size_t i = 0; i < text.size() && plain; ++i) {
+        const char c = text[i];
+        if (c == 'x' && x == std::string_view::npos) {
+            x = i;
+        } else if (c == '.') {
+            plain = i + 1 == text.size() || text[i + 1] != '.';
+        } else {
+            plain = isDigit(c) || c == '-' || c == '+';
+        }
+    }
+    if (plain && x != std::string_view::npos)
+        return {readLeadingFloat(text.substr(0, x)), readLeadingFloat(text.substr(x + 1))};
+
     eng::Vec2 sum;
     std::string_view rest = text;
     for (;;) {

@@ -1,6 +1,7 @@
 #include "sx/loadxml/macros.h"
 
-#include <map>
+#include <functional>
+#include <unordered_map>
 #include <string_view>
 
 #include "sx/common/Log.h"
@@ -13,8 +14,15 @@ constexpr std::string_view kMarker = "##";
 constexpr size_t kMaxNesting = 64;
 constexpr size_t kMaxProduced = size_t(1) << 20;
 
-std::map<std::string, std::string, std::less<>>& table() {
-    static std::map<std::string, std::string, std::less<>> t;
+// Looked up by the name as it stands in the text, without copying it.
+struct NameHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view name) const { return std::hash<std::string_view>()(name); }
+};
+using Table = std::unordered_map<std::string, std::string, NameHash, std::equal_to<>>;
+
+Table& table() {
+    static Table t;
     return t;
 }
 
@@ -23,6 +31,14 @@ struct Expansion {
     size_t produced = 0;                   // replacement characters so far, plus one per replacement
     bool cut = false;                      // the budget ran out: everything from here on stays as written
 };
+
+// Where the next "##" starts, from `from` on; npos when there is none. A plain walk: the texts are
+// short, and a library search costs more in calls than it saves.
+size_t findMarker(std::string_view text, size_t from) {
+    for (size_t i = from; i + 1 < text.size(); ++i)
+        if (text[i] == '#' && text[i + 1] == '#') return i;
+    return std::string_view::npos;
+}
 
 bool isActive(const Expansion& ex, std::string_view name) {
     for (std::string_view n : ex.active)
@@ -41,9 +57,9 @@ std::string expand(std::string_view text, Expansion& ex, size_t& frozen) {
     std::string_view work = text;
     size_t scan = 0;  // work[scan..] is still to be scanned
     while (!ex.cut) {
-        const size_t a = work.find(kMarker, scan);
+        const size_t a = findMarker(work, scan);
         if (a == std::string_view::npos) break;
-        const size_t b = work.find(kMarker, a + kMarker.size());
+        const size_t b = findMarker(work, a + kMarker.size());
         if (b == std::string_view::npos) break;
         const size_t end = b + kMarker.size();
         const std::string_view name = work.substr(a + kMarker.size(), b - a - kMarker.size());
@@ -131,8 +147,8 @@ void clear() {
 }
 
 bool hasReference(std::string_view text) {
-    const size_t a = text.find(kMarker);
-    return a != std::string_view::npos && text.find(kMarker, a + kMarker.size()) != std::string_view::npos;
+    const size_t a = findMarker(text, 0);
+    return a != std::string_view::npos && findMarker(text, a + kMarker.size()) != std::string_view::npos;
 }
 
 std::string parse(std::string_view text) {
