@@ -13,6 +13,13 @@ constexpr char kCommaInValue = '\x01';
 }
 
 void ParamCollection::parse(const std::string& text) {
+    // set() expands macros; a second expansion would change nothing in valid data.
+    forEachEntry(text,
+                 [this](std::string_view name, std::string&& value) { set(std::string(name), value, true); });
+}
+
+void ParamCollection::forEachEntry(std::string_view text,
+                                   const std::function<void(std::string_view, std::string&&)>& f) {
     std::string_view rest(text);
     while (!rest.empty()) {
         const size_t comma = rest.find(',');
@@ -24,8 +31,7 @@ void ParamCollection::parse(const std::string& text) {
         if (name.empty()) continue;
         std::string value(colon == std::string_view::npos ? std::string_view() : piece.substr(colon + 1));
         std::replace(value.begin(), value.end(), kCommaInValue, ',');
-        // set() expands macros; a second expansion would change nothing in valid data.
-        set(std::string(name), value, true);
+        f(name, std::move(value));
     }
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <functional>
 #include <map>
 #include <string>
+#include <string_view>
 
 namespace sx {
 
@@ -19,6 +21,10 @@ public:
     // Adds the entries of a text form; pieces with an empty name are skipped, a later entry
     // replaces an earlier one of the same name.
     void parse(const std::string& text);
+    // The entries of a text form as parse() reads them, in the order written and not expanded, for
+    // readers that need no collection.
+    static void forEachEntry(std::string_view text,
+                             const std::function<void(std::string_view name, std::string&& value)>& f);
     std::string string() const;
 
     // The stored value, or the default (the reference is to one or the other).

@@ -79,21 +79,27 @@ namespace {
 // text so short cannot leave the float range. Anything else (an exponent, a long text, nothing
 // to read) takes the exact path above.
 constexpr size_t kMaxPlainLength = 24;
+constexpr size_t kExactDigits = 7;
 
 float readLeadingFloat(std::string_view text) {
     size_t i = 0;
     while (i < text.size() && isSpace(text[i])) ++i;
     size_t begin = i;
-    if (i < text.size() && text[i] == '+')
+    bool negative = false;
+    if (i < text.size() && text[i] == '+') {
         begin = ++i;
-    else if (i < text.size() && text[i] == '-')
+    } else if (i < text.size() && text[i] == '-') {
+        negative = true;
         ++i;
-    bool digits = false, point = false;
-    std::uint32_t whole = 0;  // the digits as an integer, while there is no point
+    }
+    bool point = false;
+    size_t digits = 0, fraction = 0;
+    std::uint32_t whole = 0;  // the digits as an integer, point left out; valid up to kExactDigits
     for (; i < text.size(); ++i) {
         const char c = text[i];
         if (isDigit(c)) {
-            digits = true;
+            ++digits;
+            if (point) ++fraction;
             whole = whole * 10 + static_cast<std::uint32_t>(c - '0');
         } else if (c == '.' && !point) {
             point = true;
@@ -101,10 +107,18 @@ float readLeadingFloat(std::string_view text) {
             break;
         }
     }
-    if (digits && i - begin <= kMaxPlainLength && (i == text.size() || (text[i] != 'e' && text[i] != 'E'))) {
-        // Up to 7 digits a whole number is a float exactly: no need to round.
-        const size_t sign = text[begin] == '-' ? 1 : 0;
-        if (!point && i - begin - sign <= 7) return sign ? -static_cast<float>(whole) : static_cast<float>(whole);
+    if (digits > 0 && i - begin <= kMaxPlainLength &&
+        (i == text.size() || (text[i] != 'e' && text[i] != 'E'))) {
+        // Up to 7 digits the integer is exact in a float, and divided by a power of ten in a double
+        // it rounds to the float strtof gives: that close to a halfway point between two floats no
+        // quotient of such short numbers falls, so rounding twice cannot differ from once.
+        if (digits <= kExactDigits) {
+            static constexpr double kTens[] = {1, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7};
+            const float value = fraction == 0
+                                    ? static_cast<float>(whole)
+                                    : static_cast<float>(static_cast<double>(whole) / kTens[fraction]);
+            return negative ? -value : value;
+        }
         float value = 0;
         const auto [end, error] = std::from_chars(text.data() + begin, text.data() + i, value);
         if (error == std::errc() && end == text.data() + i) return value;

@@ -1,8 +1,8 @@
 #include "sx/loadxml/macros.h"
 
 #include <functional>
-#include <unordered_map>
 #include <string_view>
+#include <unordered_map>
 
 #include "sx/common/Log.h"
 

@@ -230,10 +230,15 @@ private:
     size_t _size = 0;
 };
 
+// Read as a parameter list, without building one: every value is expanded before any of them is
+// defined, and the last of a name wins.
 void defineMacroses(const Head& head) {
     if (!head.macroses) return;
-    const ParamCollection macroses(head.macroses);
-    for (const auto& [name, text] : macroses) macros::set(name, text);
+    std::vector<std::pair<std::string, std::string>> entries;
+    ParamCollection::forEachEntry(head.macroses, [&entries](std::string_view name, std::string&& value) {
+        entries.emplace_back(name, macros::hasReference(value) ? macros::parse(value) : std::move(value));
+    });
+    for (const auto& [name, text] : entries) macros::set(name, text);
 }
 
 IntrusivePtr<eng::Node> buildByType(const std::string& type) {
