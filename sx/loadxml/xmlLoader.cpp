@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <string_view>
+#include <typeinfo>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -62,8 +63,10 @@ std::string attribute(const pugi::xml_node& element, const char* name) {
 // A text read from data, macro-expanded; copied only when a macro changes it.
 class Expanded {
 public:
-    explicit Expanded(const char* text) : _view(text) {
-        if (macros::hasReference(_view)) {
+    explicit Expanded(const char* text) {
+        bool marked = false;
+        _view = detail::measure(text, marked);
+        if (marked && macros::hasReference(_view)) {
             _storage = macros::parse(_view);
             _view = _storage;
         }
@@ -241,10 +244,32 @@ void defineMacroses(const Head& head) {
     for (const auto& [name, text] : entries) macros::set(name, text);
 }
 
+// dynamic_cast<To*>, worked out once per dynamic type: every node a description builds is cast
+// from the factory's object to a node and from the node to its NodeExt part, and the parts of an
+// object sit at the same offsets in every complete object of its type (no class here inherits
+// virtually).
+template <class To, class From>
+To* castByType(From* object) {
+    struct Known {
+        const std::type_info* type;
+        std::ptrdiff_t offset;
+        bool casts;
+    };
+    static std::vector<Known> known;
+    if (!object) return nullptr;
+    const std::type_info* type = &typeid(*object);
+    char* const bytes = reinterpret_cast<char*>(object);
+    for (const Known& k : known)
+        if (k.type == type) return k.casts ? reinterpret_cast<To*>(bytes + k.offset) : nullptr;
+    To* cast = dynamic_cast<To*>(object);
+    known.push_back({type, cast ? reinterpret_cast<char*>(cast) - bytes : 0, cast != nullptr});
+    return cast;
+}
+
 IntrusivePtr<eng::Node> buildByType(const std::string& type) {
     auto object = Factory::shared().build(type);
     if (!object) return nullptr;
-    auto* node = dynamic_cast<eng::Node*>(object.ptr());
+    auto* node = castByType<eng::Node>(object.ptr());
     if (!node) dataError("type [%s] is not a node", type.c_str());
     return IntrusivePtr<eng::Node>(node);
 }
@@ -385,7 +410,7 @@ void applyElement(eng::Node* node, const pugi::xml_node& element, const Attribut
         const Expanded templatePath(read->head.templatePath);
         if (!templatePath.empty()) applyFile(node, templatePath.str(), depth + 1);
     }
-    auto* ext = dynamic_cast<NodeExt*>(node);
+    auto* ext = castByType<NodeExt>(node);
     DirectoryBooking booking(ext);
     for (const Attributes::Entry& attr : *read) detail::setProperty(node, ext, attr.name, attr.value);
     for (const pugi::xml_node& child : element.children()) {

@@ -67,6 +67,13 @@ private:
         int number = 0;
         std::uint32_t hash = 0;
     };
+    // Names are short: a plain loop beats a call to memcmp.
+    static bool same(std::string_view a, std::string_view b) {
+        if (a.size() != b.size()) return false;
+        for (size_t i = 0; i < a.size(); ++i)
+            if (a[i] != b[i]) return false;
+        return true;
+    }
     static std::uint32_t hash(std::string_view name) {
         std::uint32_t h = kBasis;
         for (const char c : name) h = (h ^ static_cast<unsigned char>(c)) * kPrime;
@@ -77,7 +84,7 @@ private:
         const size_t mask = _slots.size() - 1;
         for (size_t i = h & mask;; i = (i + 1) & mask) {
             const Slot& slot = _slots[i];
-            if (slot.name.empty() || (slot.hash == h && slot.name == name)) return slot;
+            if (slot.name.empty() || (slot.hash == h && same(slot.name, name))) return slot;
         }
     }
     Slot& probe(std::string_view name, std::uint32_t h) {
@@ -657,10 +664,12 @@ namespace detail {
 
 namespace {
 
-bool setNumbered(eng::Node* node, NodeExt* ext, int number, std::string_view name, std::string_view value) {
+// `marked`: whether the value holds a '#' at all (else it cannot name a macro).
+bool setNumbered(eng::Node* node, NodeExt* ext, int number, std::string_view name, std::string_view value,
+                 bool marked) {
     Applied result = kUnhandled;
     if (number != kUnknown) {
-        if (!macros::hasReference(value)) {
+        if (!marked || !macros::hasReference(value)) {
             result = apply(node, ext, number, value, value);
         } else {
             const std::string expanded = macros::parse(value);
@@ -678,15 +687,17 @@ bool setNumbered(eng::Node* node, NodeExt* ext, int number, std::string_view nam
 
 bool setProperty(eng::Node* node, NodeExt* ext, std::string_view name, std::string_view value) {
     if (name == "template") return true;
-    return setNumbered(node, ext, strToPropertyType(name), name, value);
+    return setNumbered(node, ext, strToPropertyType(name), name, value, true);
 }
 
-bool setProperty(eng::Node* node, NodeExt* ext, const char* name, std::string_view value) {
+bool setProperty(eng::Node* node, NodeExt* ext, const char* name, const char* value) {
     size_t length = 0;
     const int number = table().numbers.find(name, length);
     const std::string_view measured(name, length);
     if (measured == "template") return true;
-    return setNumbered(node, ext, number, measured, value);
+    bool marked = false;
+    const std::string_view measuredValue = measure(value, marked);
+    return setNumbered(node, ext, number, measured, measuredValue, marked);
 }
 
 }  // namespace detail

@@ -94,10 +94,19 @@ bool setProperty(eng::Node* node, const std::string& name, const std::string& va
 bool setProperty(eng::Node* node, int number, const std::string& value);
 
 namespace detail {
+// A text of a document measured, and looked at for a '#' (without one it names no macro), in
+// one pass.
+inline std::string_view measure(const char* text, bool& marked) {
+    const char* end = text;
+    marked = false;
+    for (; *end; ++end) marked |= *end == '#';
+    return std::string_view(text, static_cast<size_t>(end - text));
+}
 // The loader's own path: the node's NodeExt (or null) already known, the name and value as read.
 bool setProperty(eng::Node* node, NodeExt* ext, std::string_view name, std::string_view value);
-// The same with the name as the document holds it (NUL-terminated): measured while it is looked up.
-bool setProperty(eng::Node* node, NodeExt* ext, const char* name, std::string_view value);
+// The same with the name and value as the document holds them (NUL-terminated): measured while
+// they are read.
+bool setProperty(eng::Node* node, NodeExt* ext, const char* name, const char* value);
 }  // namespace detail
 
 }  // namespace sx::xmlLoader
