@@ -1,5 +1,6 @@
 #include "sx/loadxml/macros.h"
 
+#include <algorithm>
 #include <functional>
 #include <string_view>
 #include <unordered_map>
@@ -103,7 +104,7 @@ std::string expand(std::string_view text, Expansion& ex, size_t& frozen) {
             out.append(work, scan, end - scan);
             scan = end;
             frozen = out.size();
-        } else if (replacement.find('#') == std::string_view::npos) {
+        } else if (std::find(replacement.begin(), replacement.end(), '#') == replacement.end()) {
             // No marker can start inside it or at its end, so it needs no second look.
             out.append(work, scan, a - scan);
             out += replacement;
@@ -152,7 +153,6 @@ bool hasReference(std::string_view text) {
 }
 
 std::string parse(std::string_view text) {
-    if (!hasReference(text)) return std::string(text);
     Expansion ex;
     size_t frozen = 0;
     return expand(text, ex, frozen);

@@ -237,8 +237,9 @@ private:
 // defined, and the last of a name wins.
 void defineMacroses(const Head& head) {
     if (!head.macroses) return;
-    std::vector<std::pair<std::string, std::string>> entries;
-    ParamCollection::forEachEntry(head.macroses, [&entries](std::string_view name, std::string&& value) {
+    static std::vector<std::pair<std::string, std::string>> entries;  // kept for its capacity
+    entries.clear();
+    ParamCollection::forEachEntry(head.macroses, [](std::string_view name, std::string&& value) {
         entries.emplace_back(name, macros::hasReference(value) ? macros::parse(value) : std::move(value));
     });
     for (const auto& [name, text] : entries) macros::set(name, text);
@@ -352,7 +353,7 @@ IntrusivePtr<eng::Node> getOrBuild(eng::Node* parent, const Attributes& attribut
 
 template <class Add>
 void loadChildList(eng::Node* parent, const pugi::xml_node& element, int depth, Add add) {
-    for (const pugi::xml_node& child : element.children()) {
+    for (pugi::xml_node child = element.first_child(); child; child = child.next_sibling()) {
         if (child.type() != pugi::node_element) continue;
         if (!nameIs(child.name(), "node")) {
             log_once("xml node will not reading. path=[%s]", elementPath(child).c_str());
@@ -413,7 +414,8 @@ void applyElement(eng::Node* node, const pugi::xml_node& element, const Attribut
     auto* ext = castByType<NodeExt>(node);
     DirectoryBooking booking(ext);
     for (const Attributes::Entry& attr : *read) detail::setProperty(node, ext, attr.name, attr.value);
-    for (const pugi::xml_node& child : element.children()) {
+    // Walked by sibling links: most elements have no children, and the range costs more calls.
+    for (pugi::xml_node child = element.first_child(); child; child = child.next_sibling()) {
         if (child.type() == pugi::node_element) loadChildElement(node, ext, child, depth);
     }
 }
