@@ -47,6 +47,28 @@ bool isActive(const Expansion& ex, std::string_view name) {
     return false;
 }
 
+// The usual text: each reference names a macro (or nothing defined) whose text holds no '#'. That
+// expands in one pass, as expand() would; false (with `out` to be thrown away) for anything else.
+bool expandPlain(std::string_view text, std::string& out) {
+    size_t scan = 0, produced = 0;
+    for (;;) {
+        const size_t a = findMarker(text, scan);
+        if (a == std::string_view::npos) break;
+        const size_t b = findMarker(text, a + kMarker.size());
+        if (b == std::string_view::npos) break;
+        const std::string_view name = text.substr(a + kMarker.size(), b - a - kMarker.size());
+        auto it = table().find(name);
+        const std::string_view replacement = it == table().end() ? name : std::string_view(it->second);
+        if (std::find(replacement.begin(), replacement.end(), '#') != replacement.end()) return false;
+        if (it != table().end() && (produced += replacement.size() + 1) > kMaxProduced) return false;
+        out.append(text, scan, a - scan);
+        out += replacement;
+        scan = b + kMarker.size();
+    }
+    out.append(text, scan, std::string_view::npos);
+    return true;
+}
+
 // Expands text. `frozen` tells how much of the result ends with a reference left as written: the
 // caller must not scan that part again, or it would expand the loop once more, forever.
 std::string expand(std::string_view text, Expansion& ex, size_t& frozen) {
@@ -153,6 +175,9 @@ bool hasReference(std::string_view text) {
 }
 
 std::string parse(std::string_view text) {
+    if (!hasReference(text)) return std::string(text);
+    std::string plain;
+    if (expandPlain(text, plain)) return plain;
     Expansion ex;
     size_t frozen = 0;
     return expand(text, ex, frozen);

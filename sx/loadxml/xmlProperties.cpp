@@ -31,7 +31,7 @@ namespace sx::xmlLoader {
 
 namespace {
 
-// Names by an FNV-1a hash in an open-addressed table: every attribute of every description is
+// Names by a hash in an open-addressed table: every attribute of every description is
 // looked up here, once. A name read from a document comes NUL-terminated, so it is measured and
 // hashed in the same pass.
 class NameTable {
@@ -52,16 +52,20 @@ public:
         return probe(name, hash(name)).number;
     }
     int find(const char* name, size_t& length) const {
-        std::uint32_t h = kBasis;
+        std::uint32_t h = 0;
         const char* end = name;
-        for (; *end; ++end) h = (h ^ static_cast<unsigned char>(*end)) * kPrime;
+        for (; *end; ++end) h = step(h, *end);
         length = static_cast<size_t>(end - name);
         if (length == 0) return _empty;
         return probe(std::string_view(name, length), h).number;
     }
 
 private:
-    static constexpr std::uint32_t kBasis = 2166136261u, kPrime = 16777619u;
+    // Rotate and mix in: one cheap step per character (no multiply to wait for), and enough for
+    // the few dozen names of the table.
+    static std::uint32_t step(std::uint32_t h, char c) {
+        return ((h << 5) | (h >> 27)) ^ static_cast<unsigned char>(c);
+    }
     struct Slot {
         std::string name;  // empty: free
         int number = 0;
@@ -75,14 +79,16 @@ private:
         return true;
     }
     static std::uint32_t hash(std::string_view name) {
-        std::uint32_t h = kBasis;
-        for (const char c : name) h = (h ^ static_cast<unsigned char>(c)) * kPrime;
+        std::uint32_t h = 0;
+        for (const char c : name) h = step(h, c);
         return h;
     }
     // The slot holding the name, else the free one where it would go.
     const Slot& probe(std::string_view name, std::uint32_t h) const {
         const size_t mask = _slots.size() - 1;
-        for (size_t i = h & mask;; i = (i + 1) & mask) {
+        // Spread by one multiply: the steps leave the low bits to the last characters.
+        for (size_t i = static_cast<size_t>((std::uint64_t{h} * 0x9E3779B97F4A7C15ull) >> 32) & mask;;
+             i = (i + 1) & mask) {
             const Slot& slot = _slots[i];
             if (slot.name.empty() || (slot.hash == h && same(slot.name, name))) return slot;
         }
