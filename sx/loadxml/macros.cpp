@@ -1,6 +1,7 @@
 #include "sx/loadxml/macros.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <functional>
 #include <string_view>
 #include <unordered_map>
@@ -15,10 +16,15 @@ constexpr std::string_view kMarker = "##";
 constexpr size_t kMaxNesting = 64;
 constexpr size_t kMaxProduced = size_t(1) << 20;
 
-// Looked up by the name as it stands in the text, without copying it.
+// Looked up by the name as it stands in the text, without copying it. Names are short: a
+// byte-wise FNV-1a costs less than the library's general hash.
 struct NameHash {
     using is_transparent = void;
-    size_t operator()(std::string_view name) const { return std::hash<std::string_view>()(name); }
+    size_t operator()(std::string_view name) const {
+        std::uint64_t h = 14695981039346656037ull;
+        for (const char c : name) h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+        return static_cast<size_t>(h);
+    }
 };
 using Table = std::unordered_map<std::string, std::string, NameHash, std::equal_to<>>;
 
