@@ -28,7 +28,40 @@ namespace {
 constexpr size_t kMaxFiles = 32;
 constexpr int kMaxNesting = 256;
 
-using Document = std::shared_ptr<const pugi::xml_document>;
+// The attributes that say how an element's node is found or made.
+struct Head {
+    const char* type = "";
+    const char* name = "";
+    const char* path = "";
+    const char* templatePath = "";
+    const char* macroses = nullptr;
+};
+
+// An attribute applied as a property, measured, with its property number as of `generation` of
+// the table and whether its value holds a '#' (without one it names no macro).
+struct Entry {
+    std::string_view name;
+    std::string_view value;
+    int number;
+    bool marked;
+};
+
+// An element's attributes as a file applied more than once keeps them.
+struct Prepared {
+    Head head;
+    std::vector<Entry> entries;
+    unsigned generation = 0;
+};
+
+// A parsed file. It is parsed in place: the document points into the text. From its second use
+// on (a template) it keeps each element's attributes as read, so that later uses skip the reading.
+struct Parsed {
+    std::string text;
+    pugi::xml_document document;
+    int uses = 0;
+    std::unordered_map<const void*, Prepared> prepared;  // by the element's pugixml node
+};
+using Document = std::shared_ptr<Parsed>;
 
 struct State {
     // Parsed files by the name asked for, valid while the search paths are those they were found
@@ -36,6 +69,7 @@ struct State {
     std::unordered_map<std::string, Document> documents;
     std::vector<std::string> documentPaths, documentResolutions;
     std::vector<std::string> files;  // being applied, innermost last
+    std::vector<Parsed*> open;       // their documents
     std::vector<NodeExt*> directory;
     int nesting = 0;
 
@@ -98,22 +132,16 @@ Document openDocument(const std::string& path) {
         return nullptr;
     }
 
-    // Parsed in place: the document keeps the text it points into.
-    struct Parsed {
-        std::string text;
-        pugi::xml_document document;
-    };
-    auto parsed = std::make_shared<Parsed>();
-    parsed->text = files->getStringFromFile(full);
-    const Document document(parsed, &parsed->document);
+    auto document = std::make_shared<Parsed>();
+    document->text = files->getStringFromFile(full);
     const pugi::xml_parse_result result =
-        parsed->document.load_buffer_inplace(parsed->text.data(), parsed->text.size());
+        document->document.load_buffer_inplace(document->text.data(), document->text.size());
     if (!result) {
         dataError("cannot parse file [%s]: %s at offset %d", path.c_str(), result.description(),
                   static_cast<int>(result.offset));
         return nullptr;
     }
-    if (!document->document_element()) {
+    if (!document->document.document_element()) {
         dataError("file [%s] has no description", path.c_str());
         return nullptr;
     }
@@ -160,15 +188,6 @@ public:
     bool tooDeep() const { return state().nesting > kMaxNesting; }
 };
 
-// The attributes that say how an element's node is found or made.
-struct Head {
-    const char* type = "";
-    const char* name = "";
-    const char* path = "";
-    const char* templatePath = "";
-    const char* macroses = nullptr;
-};
-
 // Whether an attribute's name is the given one, compared in place (no strlen: every attribute of
 // every element goes through here).
 template <size_t N>
@@ -179,45 +198,70 @@ bool nameIs(const char* name, const char (&wanted)[N]) {
 }
 
 // An element's attributes, walked once: its head, and the attributes that are applied as
-// properties ("type", "name" and "path" too), in document order.
+// properties ("type", "name" and "path" too), in document order. Inside a file applied more than
+// once they are read from what the file keeps.
 class Attributes {
 public:
-    struct Entry {
-        const char* name;
-        const char* value;
-    };
-
     explicit Attributes(const pugi::xml_node& element) {
-        for (pugi::xml_attribute attr = element.first_attribute(); attr; attr = attr.next_attribute()) {
-            const char* name = attr.name();
-            const char* value = attr.value();
-            if (nameIs(name, "template")) {
-                head.templatePath = value;
-                continue;
-            }
-            if (nameIs(name, "macroses")) {
-                head.macroses = value;
-                continue;
-            }
-            if (nameIs(name, "type")) {
-                head.type = value;
-            } else if (nameIs(name, "name")) {
-                head.name = value;
-            } else if (nameIs(name, "path")) {
-                head.path = value;
-            }
-            push({name, value});
+        auto& open = state().open;
+        Parsed* document = open.empty() ? nullptr : open.back();
+        if (!document || document->uses < 2) {
+            read(element);
+            return;
         }
+        const void* key = element.internal_object();
+        if (auto it = document->prepared.find(key); it != document->prepared.end()) {
+            _prepared = &it->second;
+            return;
+        }
+        read(element);
+        // Kept only for the document's own elements: another document's may not live as long.
+        if (element.root() != document->document) return;
+        Prepared& prepared = document->prepared[key];
+        prepared = {_head, std::vector<Entry>(begin(), end()), _generation};
+        _prepared = &prepared;
     }
     Attributes(const Attributes&) = delete;
     Attributes& operator=(const Attributes&) = delete;
 
-    const Entry* begin() const { return _more.empty() ? _inline : _more.data(); }
-    const Entry* end() const { return begin() + _size; }
-
-    Head head;
+    const Head& head() const { return _prepared ? _prepared->head : _head; }
+    const Entry* begin() const {
+        if (_prepared) return _prepared->entries.data();
+        return _more.empty() ? _inline : _more.data();
+    }
+    const Entry* end() const { return begin() + (_prepared ? _prepared->entries.size() : _size); }
+    // The table generation the numbers were looked up under.
+    unsigned generation() const { return _prepared ? _prepared->generation : _generation; }
 
 private:
+    void read(const pugi::xml_node& element) {
+        _generation = detail::propertyGeneration();
+        for (pugi::xml_attribute attr = element.first_attribute(); attr; attr = attr.next_attribute()) {
+            const char* name = attr.name();
+            const char* value = attr.value();
+            if (nameIs(name, "template")) {
+                _head.templatePath = value;
+                continue;
+            }
+            if (nameIs(name, "macroses")) {
+                _head.macroses = value;
+                continue;
+            }
+            if (nameIs(name, "type")) {
+                _head.type = value;
+            } else if (nameIs(name, "name")) {
+                _head.name = value;
+            } else if (nameIs(name, "path")) {
+                _head.path = value;
+            }
+            Entry entry;
+            size_t length = 0;
+            entry.number = detail::propertyNumber(name, length);
+            entry.name = std::string_view(name, length);
+            entry.value = detail::measure(value, entry.marked);
+            push(entry);
+        }
+    }
     void push(const Entry& entry) {
         if (_size < kInline) {
             _inline[_size++] = entry;
@@ -228,6 +272,9 @@ private:
         ++_size;
     }
     static constexpr size_t kInline = 12;
+    const Prepared* _prepared = nullptr;
+    Head _head;
+    unsigned _generation = 0;
     Entry _inline[kInline];
     std::vector<Entry> _more;  // all of them, once there are more than kInline
     size_t _size = 0;
@@ -282,7 +329,14 @@ bool withDocument(const std::string& path, F&& f) {
     if (!document) return false;
     FileScope file(path);
     if (!file.entered()) return false;
-    f(document->document_element());
+    ++document->uses;
+    auto& open = state().open;
+    open.push_back(document.get());
+    struct Close {
+        std::vector<Parsed*>& open;
+        ~Close() { open.pop_back(); }
+    } close{open};
+    f(document->document.document_element());
     return true;
 }
 
@@ -303,7 +357,7 @@ IntrusivePtr<eng::Node> buildFromFile(const std::string& path, const std::string
 
 IntrusivePtr<eng::Node> buildFromElement(const pugi::xml_node& element, const std::string& type, int depth) {
     const Attributes attributes(element);
-    const Head& head = attributes.head;
+    const Head& head = attributes.head();
     defineMacroses(head);
     const std::string typeName = type.empty() ? expand(head.type) : type;
     const Expanded templatePath(head.templatePath);
@@ -330,7 +384,7 @@ void adopt(eng::Node* parent, eng::Node* child, const pugi::xml_node& element) {
 }
 
 IntrusivePtr<eng::Node> getOrBuild(eng::Node* parent, const Attributes& attributes, int depth) {
-    const Head& head = attributes.head;
+    const Head& head = attributes.head();
     defineMacroses(head);
     const Expanded type(head.type), name(head.name), path(head.path), templatePath(head.templatePath);
 
@@ -407,13 +461,18 @@ void applyElement(eng::Node* node, const pugi::xml_node& element, const Attribut
     std::optional<Attributes> own;
     if (!read) {
         read = &own.emplace(element);
-        defineMacroses(read->head);
-        const Expanded templatePath(read->head.templatePath);
+        defineMacroses(read->head());
+        const Expanded templatePath(read->head().templatePath);
         if (!templatePath.empty()) applyFile(node, templatePath.str(), depth + 1);
     }
     auto* ext = castByType<NodeExt>(node);
     DirectoryBooking booking(ext);
-    for (const Attributes::Entry& attr : *read) detail::setProperty(node, ext, attr.name, attr.value);
+    // Numbers looked up before a name was booked (by a node's init(), say) are looked up again.
+    const bool current = read->generation() == detail::propertyGeneration();
+    for (const Entry& attr : *read) {
+        const int number = current ? attr.number : strToPropertyType(attr.name);
+        detail::setProperty(node, ext, number, attr.name, attr.value, attr.marked);
+    }
     // Walked by sibling links: most elements have no children, and the range costs more calls.
     for (pugi::xml_node child = element.first_child(); child; child = child.next_sibling()) {
         if (child.type() == pugi::node_element) loadChildElement(node, ext, child, depth);

@@ -184,7 +184,9 @@ struct Table {
     void book(const std::string& name, int number) {
         numbers.set(name, number);
         names[number] = name;
+        ++generation;
     }
+    unsigned generation = 0;
 };
 
 Table& table() {
@@ -696,14 +698,17 @@ bool setProperty(eng::Node* node, NodeExt* ext, std::string_view name, std::stri
     return setNumbered(node, ext, strToPropertyType(name), name, value, true);
 }
 
-bool setProperty(eng::Node* node, NodeExt* ext, const char* name, const char* value) {
-    size_t length = 0;
-    const int number = table().numbers.find(name, length);
-    const std::string_view measured(name, length);
-    if (measured == "template") return true;
-    bool marked = false;
-    const std::string_view measuredValue = measure(value, marked);
-    return setNumbered(node, ext, number, measured, measuredValue, marked);
+unsigned propertyGeneration() {
+    return table().generation;
+}
+
+int propertyNumber(const char* name, size_t& length) {
+    return table().numbers.find(name, length);
+}
+
+bool setProperty(eng::Node* node, NodeExt* ext, int number, std::string_view name, std::string_view value,
+                 bool marked) {
+    return setNumbered(node, ext, number, name, value, marked);
 }
 
 }  // namespace detail

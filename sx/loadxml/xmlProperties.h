@@ -104,9 +104,14 @@ inline std::string_view measure(const char* text, bool& marked) {
 }
 // The loader's own path: the node's NodeExt (or null) already known, the name and value as read.
 bool setProperty(eng::Node* node, NodeExt* ext, std::string_view name, std::string_view value);
-// The same with the name and value as the document holds them (NUL-terminated): measured while
-// they are read.
-bool setProperty(eng::Node* node, NodeExt* ext, const char* name, const char* value);
+// Changes whenever a name is booked: a number looked up before must be looked up again.
+unsigned propertyGeneration();
+// The number of a name as a document holds it (NUL-terminated), measured while it is looked up.
+int propertyNumber(const char* name, size_t& length);
+// The same path with the number already looked up and the value already measured; `marked`:
+// whether the value holds a '#' at all.
+bool setProperty(eng::Node* node, NodeExt* ext, int number, std::string_view name, std::string_view value,
+                 bool marked);
 }  // namespace detail
 
 }  // namespace sx::xmlLoader
