@@ -3,7 +3,6 @@
 #include <cstdarg>
 #include <exception>
 #include <memory>
-#include <optional>
 #include <string_view>
 #include <typeinfo>
 #include <unordered_map>
@@ -452,24 +451,13 @@ void loadChildElement(eng::Node* node, NodeExt* ext, const pugi::xml_node& child
     }
 }
 
-void applyElement(eng::Node* node, const pugi::xml_node& element, const Attributes* read, int depth) {
-    NestingScope nesting;
-    if (nesting.tooDeep()) {
-        dataError("elements nested too deep at [%s]; not read", elementPath(element).c_str());
-        return;
-    }
-    std::optional<Attributes> own;
-    if (!read) {
-        read = &own.emplace(element);
-        defineMacroses(read->head());
-        const Expanded templatePath(read->head().templatePath);
-        if (!templatePath.empty()) applyFile(node, templatePath.str(), depth + 1);
-    }
+// The properties and child elements of an element whose head is done.
+void applyBody(eng::Node* node, const pugi::xml_node& element, const Attributes& attributes, int depth) {
     auto* ext = castByType<NodeExt>(node);
     DirectoryBooking booking(ext);
     // Numbers looked up before a name was booked (by a node's init(), say) are looked up again.
-    const bool current = read->generation() == detail::propertyGeneration();
-    for (const Entry& attr : *read) {
+    const bool current = attributes.generation() == detail::propertyGeneration();
+    for (const Entry& attr : attributes) {
         const int number = current ? attr.number : strToPropertyType(attr.name);
         detail::setProperty(node, ext, number, attr.name, attr.value, attr.marked);
     }
@@ -477,6 +465,23 @@ void applyElement(eng::Node* node, const pugi::xml_node& element, const Attribut
     for (pugi::xml_node child = element.first_child(); child; child = child.next_sibling()) {
         if (child.type() == pugi::node_element) loadChildElement(node, ext, child, depth);
     }
+}
+
+void applyElement(eng::Node* node, const pugi::xml_node& element, const Attributes* read, int depth) {
+    NestingScope nesting;
+    if (nesting.tooDeep()) {
+        dataError("elements nested too deep at [%s]; not read", elementPath(element).c_str());
+        return;
+    }
+    if (read) {
+        applyBody(node, element, *read, depth);
+        return;
+    }
+    const Attributes own(element);
+    defineMacroses(own.head());
+    const Expanded templatePath(own.head().templatePath);
+    if (!templatePath.empty()) applyFile(node, templatePath.str(), depth + 1);
+    applyBody(node, element, own, depth);
 }
 
 }  // namespace
