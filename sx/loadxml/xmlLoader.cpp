@@ -180,11 +180,14 @@ private:
 
 class NestingScope {
 public:
-    NestingScope() { ++state().nesting; }
-    ~NestingScope() { --state().nesting; }
+    NestingScope() : _nesting(state().nesting) { ++_nesting; }
+    ~NestingScope() { --_nesting; }
     NestingScope(const NestingScope&) = delete;
     NestingScope& operator=(const NestingScope&) = delete;
-    bool tooDeep() const { return state().nesting > kMaxNesting; }
+    bool tooDeep() const { return _nesting > kMaxNesting; }
+
+private:
+    int& _nesting;
 };
 
 // Whether an attribute's name is the given one, compared in place (no strlen: every attribute of
