@@ -36,10 +36,20 @@ Options parseOptions(int argc, char** argv) {
             const char* v = value("--screenshot");
             if (!v) break;
             o.screenshot = v;
+        } else if (a == "--screen") {
+            const char* v = value("--screen");
+            if (!v) break;
+            o.screen = v;
         } else if (a == "--resources") {
             const char* v = value("--resources");
             if (!v) break;
             o.resources = v;
+        } else if (a == "--lang") {
+            const char* v = value("--lang");
+            if (!v) break;
+            o.lang = v;
+        } else if (a == "--showcase") {
+            o.showcase = true;
         } else {
             o.error = "unknown option '" + std::string(a) + "'";
             break;
@@ -56,6 +66,9 @@ std::string usage(const char* program) {
            "  --headless         run without a window\n"
            "  --fullscreen       fill the screen (F11 toggles)\n"
            "  --resources DIR    folder of the game's content (default: ./Vorlane/Resources)\n"
+           "  --lang CODE        device language, e.g. ru (default: from the locale, LANG)\n"
+           "  --showcase         the engine showcase instead of the game\n"
+           "  --screen FILE      open a node description (e.g. ini/samples/dialog.xml) as the scene\n"
            "  --help             this text\n";
 }
 

@@ -12,6 +12,9 @@ struct Options {
     bool headless = false;
     bool fullscreen = false;
     std::string resources;  // folder of the game's content
+    std::string lang;       // device language; empty: the desktop locale's
+    bool showcase = false;  // the engine showcase instead of the game
+    std::string screen;     // a node description to open as the running scene
     bool help = false;
     std::string error;  // set when the command line is wrong
 };

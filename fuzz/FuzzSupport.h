@@ -1,10 +1,14 @@
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
+#include <pugixml.hpp>
+
 #include "engine/base/Log.h"
+#include "engine/platform/FileUtils.h"
 
 namespace fuzz {
 
@@ -13,6 +17,19 @@ namespace fuzz {
 inline void quietLog() {
     static const bool done = (eng::setLogSink([](const std::string&) {}), true);
     (void)done;
+}
+
+// Quiet logs and no search paths, so that names of files in the input read nothing.
+inline void withoutFiles() {
+    quietLog();
+    static const bool done = (eng::FileUtils::getInstance()->setSearchPaths({}), true);
+    (void)done;
+}
+
+// The input's first element when it is an XML document; null otherwise.
+inline pugi::xml_node parseXml(pugi::xml_document& document, const std::uint8_t* data, std::size_t size) {
+    if (!document.load_buffer(data, size)) return {};
+    return document.document_element();
 }
 
 // A broken invariant: abort with a reason, so libFuzzer keeps the input.

@@ -7,24 +7,17 @@
 #include <pugixml.hpp>
 
 #include "engine/base/Director.h"
-#include "engine/platform/FileUtils.h"
 #include "fuzz/FuzzSupport.h"
 #include "sx/LayerExt.h"
 #include "sx/ScrollMenu.h"
 #include "sx/loadxml/xmlLoader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    fuzz::quietLog();
-    static const bool setUp = [] {
-        eng::FileUtils::getInstance()->setSearchPaths({});
-        return true;
-    }();
-    (void)setUp;
+    fuzz::withoutFiles();
     sx::macros::clear();
 
     pugi::xml_document document;
-    if (!document.load_buffer(data, size)) return 0;
-    const pugi::xml_node root = document.document_element();
+    const pugi::xml_node root = fuzz::parseXml(document, data, size);
     if (!root) return 0;
 
     {

@@ -10,6 +10,7 @@ PACKAGES=(
   libpugixml-dev rapidjson-dev libcurl4-openssl-dev libcpp-httplib-dev
   libgles-dev libegl-dev
   fonts-dejavu-core
+  sox lame
   clang libclang-rt-14-dev
 )
 

@@ -23,6 +23,9 @@ class NodeExt;
 //
 // Every event takes a target: "targettags" (ints separated by ",", walked child by tag from the
 // owner) or "target" (a node path from the owner); without either it is the owner's own node.
+//
+// The framework's types (sx/Events/): "action", "runaction", "stopaction", "stopallaction",
+// "runevent" (EventAction.h), "setproperty", "playsound", "createnode"; the game adds its own.
 class EventBase : public eng::Ref {
 public:
     // Null for a type name the factory does not know (the factory logs it) or that is no event.

@@ -1,31 +1,105 @@
 #include "sx/Language.h"
 
+#include "engine/base/Director.h"
+#include "engine/base/Log.h"
+#include "engine/platform/Backend.h"
+#include "engine/platform/FileUtils.h"
+#include "sx/common/Conversions.h"
+#include "sx/common/Log.h"
+
+#include <pugixml.hpp>
+
+#include <utility>
+
 namespace sx {
 
 namespace {
+
 std::string& deviceLanguageStorage() {
-    static std::string code = "en";
+    static std::string code;
     return code;
 }
+
 }  // namespace
 
 void Language::setDeviceLanguage(const std::string& code) {
     deviceLanguageStorage() = code;
 }
 
-const std::string& Language::deviceLanguage() {
-    return deviceLanguageStorage();
+std::string Language::deviceLanguage() {
+    if (!deviceLanguageStorage().empty()) return deviceLanguageStorage();
+    return eng::Director::getInstance()->getBackend()->getLanguageCode();
+}
+
+std::string Language::codeForDevice(const std::string& device, const std::string& defaultCode) {
+    static const std::map<std::string, std::string, std::less<>> table = {
+        {"en", "en"}, {"zh", "zh"}, {"fr", "fr"}, {"it", "it"}, {"de", "de"}, {"ru", "ru"}, {"ko", "kr"},
+        {"ja", "ja"}, {"pt", "pt"}, {"ar", "ar"}, {"pl", "pl"}, {"vi", "vi"}, {"es", ""},   {"nl", ""},
+        {"hu", ""},   {"nb", ""},   {"tr", ""},   {"uk", ""},   {"ro", ""},   {"bg", ""},
+    };
+    const auto it = table.find(device);
+    if (it == table.end()) return "en";
+    return it->second.empty() ? defaultCode : it->second;
 }
 
 void Language::onCreate() {
     load(kFile, deviceLanguage());
 }
 
-void Language::load(const std::string& /*path*/, const std::string& deviceLanguage) {
-    // Pack loading comes with the start-up work; until then no pack is loaded.
+void Language::load(const std::string& path, const std::string& deviceLanguage) {
     _packs.clear();
+    _order.clear();
     _pack.reset();
-    set(deviceLanguage);
+    auto* files = eng::FileUtils::getInstance();
+    const std::string text = files->getStringFromFile(path);
+    pugi::xml_document doc;
+    if (text.empty() || !doc.load_string(text.c_str()) || !doc.document_element()) {
+        const std::string full = files->fullPathForFilename(path);
+        eng::log("WARNING!!! Language wasnt loaded. Cannot open laguages path [%s]",
+                 (full.empty() ? path : full).c_str());
+        doc.reset();  // nothing of a broken file is used
+    }
+    const pugi::xml_node languages = doc.document_element().child("languages");
+    for (pugi::xml_node child = languages.first_child(); child; child = child.next_sibling()) {
+        const pugi::xml_attribute first = child.first_attribute();
+        if (child.type() != pugi::node_element || !first) continue;
+        const std::string code = first.name();
+        loadPack(code, first.value());
+        _packs[code]->onlySystemFont = strToBool(child.attribute("onlysystemfont").as_string());
+        _packs[code]->systemFont = child.attribute("systemfont").as_string();
+    }
+    const std::string forced = languages.attribute("forced").as_string();
+    set(!forced.empty() ? forced : codeForDevice(deviceLanguage, languages.attribute("default").as_string()));
+}
+
+void Language::loadPack(const std::string& code, const std::string& file) {
+    auto pack = std::make_shared<Pack>();
+    for (const auto& [key, value] : eng::FileUtils::getInstance()->getValueMapFromFile(file))
+        pack->texts[key] = value.asString();
+    if (pack->texts.empty())
+        eng::log("Language: the pack [%s] in [%s] has no texts", code.c_str(), file.c_str());
+    if (!_packs.count(code)) _order.push_back(code);
+    _packs[code] = std::move(pack);
+}
+
+void Language::set(const std::string& code) {
+    if (const auto it = _packs.find(code); it != _packs.end()) {
+        _code = code;
+        _pack = it->second;
+        return;
+    }
+    if (_packs.count("en")) {
+        set("en");
+        return;
+    }
+    if (!_order.empty()) {
+        log_once("Language: no pack for [%s] nor [en]; using [%s]", code.c_str(), _order.front().c_str());
+        set(_order.front());
+        return;
+    }
+    log_once("Language: no pack for [%s]; texts show their keys", code.c_str());
+    _code = "en";
+    _pack.reset();
 }
 
 std::string Language::string(const std::string& key) const {
@@ -42,18 +116,9 @@ std::string Language::string(const std::string& key) const {
     }
     const std::string rest = key.substr(pos);
     if (_pack) {
-        const auto it = _pack->texts.find(rest);
-        result += it != _pack->texts.end() ? it->second : rest;
-    } else {
-        result += rest;
+        if (const auto it = _pack->texts.find(rest); it != _pack->texts.end()) return result + it->second;
     }
-    return result;
-}
-
-void Language::set(const std::string& code) {
-    _code = code;
-    const auto it = _packs.find(code);
-    _pack = it != _packs.end() ? it->second : nullptr;
+    return result + rest;
 }
 
 bool Language::useOnlySystemFont() const {

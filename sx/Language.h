@@ -5,10 +5,21 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace sx {
 
-// The shown texts of every language ("lang/lang.xml" and its packs) and the current language.
+// The shown texts of every language and the current language.
+//
+// "lang/lang.xml" holds an element "languages" with the attributes "default" (the code for the
+// device languages that have no pack of their own) and "forced" (when set, the code used whatever
+// the device says); each of its children is a pack: the first attribute's name is the language
+// code and its value the pack file, an XML property list of key to text; "onlysystemfont" and
+// "systemfont" give the pack's font settings.
+//
+// Decided here: when neither the asked code nor "en" has a pack (a missing or broken lang.xml),
+// the first loaded pack is used, or none at all, in which case every text shows its key and the
+// code is "en"; either is logged once.
 class Language : public Singlton<Language> {
 public:
     static constexpr const char* kFile = "lang/lang.xml";
@@ -19,27 +30,38 @@ public:
         std::string systemFont;
     };
 
+    // Loads kFile for deviceLanguage().
     void onCreate() override;
 
     // "#key#" parts are translated on their own; the rest is looked up whole; a missing key shows
     // as itself.
     std::string string(const std::string& key) const;
+    // The pack of the code, else "en" (current() then says "en").
     void set(const std::string& code);
     const std::string& current() const { return _code; }
     bool useOnlySystemFont() const;
     std::string getUsingSystemFontDefault() const;
+    bool hasPack(const std::string& code) const { return _packs.count(code) != 0; }
 
-    // Loads the packs named by a languages file and picks the language for the device's two-letter
-    // code (the platform's, or the host's --lang).
+    // Replaces every pack by those a languages file names and picks the language for the device's
+    // two-letter code.
     void load(const std::string& path, const std::string& deviceLanguage);
+    // The code the device language table gives: the languages with packs of their own, "ko" to
+    // "kr", a group of languages to defaultCode, and "en" for any other.
+    static std::string codeForDevice(const std::string& deviceLanguage, const std::string& defaultCode);
+
+    // The device's language as the platform (or the desktop host's locale or --lang) tells it;
+    // until set, the engine backend's.
     static void setDeviceLanguage(const std::string& code);
-    static const std::string& deviceLanguage();
+    static std::string deviceLanguage();
 
 private:
     friend class Singlton<Language>;
     Language() = default;
+    void loadPack(const std::string& code, const std::string& file);
 
     std::map<std::string, std::shared_ptr<Pack>> _packs;
+    std::vector<std::string> _order;  // codes in document order
     std::shared_ptr<Pack> _pack;
     std::string _code;
 };

@@ -1,13 +1,15 @@
 #include "sx/Localization.h"
 
+#include "sx/Language.h"
+
 namespace sx {
 
 std::string languageString(const std::string& id) {
-    return id;
+    return Language::shared().string(id);
 }
 
 bool languageUsesSystemFontsOnly() {
-    return false;
+    return Language::shared().useOnlySystemFont();
 }
 
 }  // namespace sx

@@ -4,8 +4,7 @@
 
 namespace sx {
 
-// Where the framework asks the language module (which comes later) for texts and fonts. Until it
-// exists every text is its own translation and every font may be used.
+// Where the loader and the text node ask for texts and fonts: the current language (Language).
 std::string languageString(const std::string& id);
 bool languageUsesSystemFontsOnly();
 // The font a ".fnt" font gives way to when only system fonts may be used.

@@ -4,9 +4,15 @@
 #include "engine/scene/ProgressTimer.h"
 #include "engine/sprite/Sprite.h"
 #include "engine/ui/Menu.h"
+#include "sx/Events/EventAction.h"
+#include "sx/Events/EventCreateNode.h"
+#include "sx/Events/EventPlaySound.h"
+#include "sx/Events/EventSetProperty.h"
 #include "sx/LayerExt.h"
 #include "sx/MenuItem.h"
 #include "sx/NodeExt.h"
+#include "sx/ScrollMenu.h"
+#include "sx/Slider.h"
 #include "sx/Text.h"
 
 namespace sx {
@@ -17,6 +23,7 @@ Factory::Factory() {
     book<Text>("bmlabel");
     book<Text>("label");
     book<eng::Menu>("menu");
+    book<ScrollMenu>("scrollmenu");
     book<sxMenuItem>("menuitem");
     book<eng::Layer>("layer");
     book<LayerExt>("layerext");
@@ -24,6 +31,16 @@ Factory::Factory() {
     book<SpriteExt>("spriteext");
     book<MenuExt>("menuext");
     book_pointer<eng::ProgressTimer>("progresstimer");
+    book<sxSlider>("slider");
+
+    book<EventAction>("action");
+    book<EventRunAction>("runaction");
+    book<EventRunEvent>("runevent");
+    book<EventStopAction>("stopaction");
+    book<EventStopAllAction>("stopallaction");
+    book<EventSetProperty>("setproperty");
+    book<EventPlaySound>("playsound");
+    book<EventCreateNode>("createnode");
 }
 
 void Factory::add(const std::string& key, IntrusivePtr<Creator> creator) {

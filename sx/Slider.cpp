@@ -1,8 +1,9 @@
 #include "sx/Slider.h"
 
+#include <algorithm>
 #include <cmath>
 
-#include "sx/ImageLookup.h"
+#include "sx/ImageManager.h"
 
 namespace sx {
 
@@ -10,12 +11,26 @@ IntrusivePtr<sxSlider> sxSlider::create() {
     return eng::createWithInit<sxSlider>();
 }
 
+IntrusivePtr<sxSlider> sxSlider::create(const std::string& bar, const std::string& progressBar,
+                                        const std::string& ballNormal, const std::string& ballPressed,
+                                        const std::string& ballDisabled, NodeExt::Callback callback) {
+    auto slider = create();
+    slider->setBarTexture(bar);
+    slider->setProgressBarTexture(progressBar);
+    slider->_ballNormal = ballNormal;
+    slider->_ballPressed = ballPressed;
+    slider->_ballDisabled = ballDisabled;
+    slider->loadBall();
+    slider->setCallback(std::move(callback));
+    return slider;
+}
+
 void sxSlider::setBarTexture(const std::string& name) {
-    loadBarImage(name, imageSourceOf(name));
+    setBarSprite(ImageManager::sprite(name));
 }
 
 void sxSlider::setProgressBarTexture(const std::string& name) {
-    loadProgressImage(name, imageSourceOf(name));
+    setProgressSprite(ImageManager::sprite(name));
 }
 
 void sxSlider::setSlidBallTextureNormal(const std::string& name) {
@@ -34,8 +49,8 @@ void sxSlider::setSlidBallTextureDisabled(const std::string& name) {
 }
 
 void sxSlider::loadBall() {
-    // One source for the three: frames when the normal image is a frame.
-    loadBallImages(_ballNormal, _ballPressed, _ballDisabled, imageSourceOf(_ballNormal));
+    setBallSprites(ImageManager::sprite(_ballNormal), ImageManager::sprite(_ballPressed),
+                   ImageManager::sprite(_ballDisabled));
 }
 
 void sxSlider::setCallback(NodeExt::Callback callback) {
@@ -47,7 +62,8 @@ void sxSlider::setCallback(NodeExt::Callback callback) {
 }
 
 void sxSlider::setProgress(float fraction) {
-    setPercent(static_cast<int>(std::trunc(fraction * 100)));
+    const float percent = std::trunc(fraction * 100);
+    setPercent(percent != percent ? 0 : static_cast<int>(std::clamp(percent, -1.f, 101.f)));
 }
 
 }  // namespace sx

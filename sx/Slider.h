@@ -8,12 +8,15 @@
 
 namespace sx {
 
-// The framework's slider: the engine slider with its images named one at a time (a sprite frame
-// of that name, else a file) and a progress in 0..1. The callback gets the slider on each change
-// of the percentage a touch makes.
+// The framework's slider ("slider"): the engine slider with its images named one at a time (an
+// atlas frame of the image manager, else a file) and a progress in 0..1. The callback gets the
+// slider on each change of the percentage a touch makes.
 class sxSlider : public eng::Slider {
 public:
     static IntrusivePtr<sxSlider> create();
+    static IntrusivePtr<sxSlider> create(const std::string& bar, const std::string& progressBar,
+                                         const std::string& ballNormal, const std::string& ballPressed,
+                                         const std::string& ballDisabled, NodeExt::Callback callback);
 
     void setBarTexture(const std::string& name);
     void setProgressBarTexture(const std::string& name);
@@ -23,7 +26,7 @@ public:
     void setCallback(NodeExt::Callback callback);
     // Percentage = trunc(fraction * 100).
     void setProgress(float fraction);
-    float getProgress() const { return getPercent() / 100.f; }
+    float getProgress() const { return static_cast<float>(getPercent()) / 100.f; }
 
 private:
     void loadBall();

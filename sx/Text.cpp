@@ -17,10 +17,33 @@ bool Text::init() {
     return NodeExt::init();
 }
 
+bool Text::init(const std::string& font, const std::string& text, float width,
+                eng::Label::Alignment alignment, const eng::Vec2& offset) {
+    init();
+    if (!font.empty() && setBMFontFilePath(font, offset)) {
+        setWidth(width);
+    } else {
+        _systemFont = "Arial";
+        _fontSize = 27;
+        changeFont([this] { initWithSystemFont(_systemFont, static_cast<float>(_fontSize)); });
+    }
+    setString(text);
+    setAlignment(alignment);
+    return true;
+}
+
 void Text::setString(const std::string& text) {
-    if (_source.empty()) _source = text;
+    _source = text;
+    _raw = false;
     eng::Label::setString(macros::parse(languageString(text)));
-    restretch();
+    refit();
+}
+
+void Text::setRawString(const std::string& text) {
+    _source.clear();
+    _raw = true;
+    eng::Label::setString(text);
+    refit();
 }
 
 template <class Init>
@@ -30,17 +53,21 @@ void Text::changeFont(Init init) {
     init();
     _settingFont = false;
     setAnchorPoint(anchor);
-    restretch();
+    refit();
 }
 
-bool Text::setBMFontFilePath(const std::string& file) {
+bool Text::setBMFontFilePath(const std::string& file, const eng::Vec2& offset, float size) {
+    // The engine places bitmap glyphs itself and sizes them by the font file.
+    (void)offset;
+    (void)size;
     if (languageUsesSystemFontsOnly()) {
         changeFont([this] { initWithSystemFont(_systemFont, static_cast<float>(_fontSize)); });
         return false;
     }
     _bmFont = file;
-    changeFont([this, &file] { initWithBitmapFont(file); });
-    return true;
+    bool loaded = false;
+    changeFont([this, &file, &loaded] { loaded = initWithBitmapFont(file); });
+    return loaded;
 }
 
 void Text::setTTFFontName(const std::string& name) {
@@ -56,29 +83,30 @@ void Text::setSystemFontName(const std::string& name) {
 void Text::setFontSize(unsigned size) {
     _fontSize = size;
     eng::Label::setFontSize(static_cast<float>(size));
-    restretch();
+    refit();
 }
 
 void Text::setWidth(float width) {
     _width = width;
-    const float scale = getScaleX();
-    setMaxLineWidth(scale != 0 ? width / scale : width);
-    restretch();
+    refit();
 }
 
-void Text::keepStrech(const Strech& rule) {
-    _strech = rule;
-    _strechOn = true;
+void Text::setScale(float x, float y) {
+    _scale = {x, y};
+    eng::Label::setScale(x, y);
+    refit();
 }
 
-void Text::restretch() {
+void Text::refit() {
+    setMaxLineWidth(_scale.x != 0 ? _width / _scale.x : _width);
     if (_strechOn) strechNode(this, _strech);
 }
 
 void Text::onChangeLocalisation() {
     if (!_bmFont.empty()) setBMFontFilePath(_bmFont);
+    if (_raw) return;
     eng::Label::setString(macros::parse(languageString(macros::parse(_source))));
-    restretch();
+    refit();
 }
 
 }  // namespace sx

@@ -3,6 +3,8 @@
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
 
+#include <utility>
+
 namespace {
 
 void readKeys(sx::ParamCollection& values, const pugi::xml_node& parent) {
@@ -49,4 +51,49 @@ void Config::loadDocument(const pugi::xml_document& doc) {
 
 void Config::setDefaultValue(const std::string& key, const std::string& value) {
     _values.set(key, value, false);
+}
+
+void Config::setDefaults() {
+    static constexpr std::pair<const char*, const char*> kDefaults[] = {
+        {"useFuel", "yes"},
+        {"useFreeFuel", "yes"},
+        {"useFreeGold", "yes"},
+        {"freeGoldAsVideo", "no"},
+        {"useStarsForUnlock", "no"},
+        {"useAds", "yes"},
+        {"showAdInPause", "no"},
+        {"adsTypeBanner", "none"},
+        {"useLeaderboards", "no"},
+        {"useEula", "no"},
+        {"useUsersGift", "no"},
+        {"useRateSpeedButton", "no"},
+        {"speedRate", "2"},
+        {"useDailyReward", "no"},
+        {"hideMainLogo", "no"},
+        {"hideMoreButton", "no"},
+        {"desertBuild", "yes"},
+        {"useRateMe", "yes"},
+        {"useStatistic", "yes"},
+        {"levelMapSize", "1024x768"},
+        {"resourceGameSceneFolder", "images/gamescene/"},
+        {"resourceHeroRoomFolder", "images/heroroom/"},
+        {"designresolution", "default"},
+        {"launchversion", "1"},
+        {"shopversion", "1"},
+        {"lab_usepopup", "no"},
+        {"SmartSceneOpacityBackLayer", "204"},
+        {"towerparameter_maxvalue", "10"},
+        {"blockHeroesBeforeFirstWave", "no"},
+        {"multipleActiveSkills", "no"},
+        {"useFreeCoinsButton", "yes"},
+        {"useDialogs", "no"},
+        {"instanttowerbuild", "no"},
+        {"online_frequencyGameUpdate", "0.5"},
+        {"online_disconnectGameDuration", "10"},
+        {"online_runbot_duration", "7"},
+        {"scrollerEnabled", "no"},
+        {"heroesCountSelectMin", "1"},
+    };
+    for (const auto& [key, value] : kDefaults) setDefaultValue(key, value);
+    if (has("heroesCount")) setDefaultValue("heroesAvailabled", get("heroesCount"));
 }

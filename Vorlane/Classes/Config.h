@@ -9,7 +9,8 @@
 #include <string>
 
 // The game's read-only configuration, "ini/config.xml": every child of the root is a key (element
-// name) with its text as value; the children of "platforms"/"android" follow and override.
+// name) with its text as value; the children of "platforms"/"android" follow and override. Typed
+// reads convert the text, so an absent key reads as 0, false, 0x0 or "".
 class Config : public sx::Singlton<Config> {
 public:
     static constexpr const char* kFile = "ini/config.xml";
@@ -23,6 +24,8 @@ public:
     }
     // Sets the key only when it is absent: values from the file win.
     void setDefaultValue(const std::string& key, const std::string& value);
+    // Every default of the game's configuration keys; "heroesAvailabled" follows "heroesCount".
+    void setDefaults();
     bool has(const std::string& key) const { return _values.isExist(key); }
     const sx::ParamCollection& values() const { return _values; }
 

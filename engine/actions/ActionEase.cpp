@@ -79,6 +79,11 @@ float sineInOut(float t) {
     return ends(t, -0.5f * (std::cos(kPi * t) - 1));
 }
 
+float bezier(float t, float p0, float p1, float p2, float p3) {
+    const float u = 1 - t;
+    return u * u * u * p0 + 3 * t * u * u * p1 + 3 * t * t * u * p2 + t * t * t * p3;
+}
+
 }  // namespace ease
 
 ActionEase::ActionEase(ActionInterval* inner) : _inner(inner) {
@@ -139,6 +144,10 @@ RefPtr<Action> EaseSineOut::reverse() const {
 }
 RefPtr<Action> EaseSineInOut::reverse() const {
     return opposite<EaseSineInOut>(*_inner);
+}
+
+RefPtr<Action> EaseBezier::reverse() const {
+    return opposite<EaseBezier>(*_inner, 1 - _p[3], 1 - _p[2], 1 - _p[1], 1 - _p[0]);
 }
 
 }  // namespace eng

@@ -20,6 +20,8 @@ float bounceInOut(float t);
 float sineIn(float t);
 float sineOut(float t);
 float sineInOut(float t);
+// The cubic Bezier polynomial through the four control values: p0 at 0, p3 at 1.
+float bezier(float t, float p0, float p1, float p2, float p3);
 }  // namespace ease
 
 // Runs an interval action through an easing curve; same duration. The reverse of an ease is the
@@ -142,6 +144,29 @@ class EaseSineInOut : public EaseCurve<EaseSineInOut, ease::sineInOut> {
 public:
     using EaseCurve::EaseCurve;
     RefPtr<Action> reverse() const override;
+};
+
+// An interval action under a cubic Bezier easing of its progress with four control values (the
+// eased progress is p0 at the start and p3 at the end, so (0, a, b, 1) keeps the end points). The
+// reverse eases the reversed inner action by the mirrored curve 1 - B(1 - t).
+class EaseBezier : public ActionEase {
+public:
+    EaseBezier(ActionInterval* inner, float p0, float p1, float p2, float p3)
+        : ActionEase(inner), _p{p0, p1, p2, p3} {}
+    static RefPtr<EaseBezier> create(ActionInterval* inner, float p0, float p1, float p2, float p3) {
+        ENG_ASSERT(inner != nullptr, "an ease needs an action");
+        return inner ? makeRef<EaseBezier>(inner, p0, p1, p2, p3) : nullptr;
+    }
+    RefPtr<Action> clone() const override {
+        return withTag(create(cloneAs<ActionInterval>(*_inner).get(), _p[0], _p[1], _p[2], _p[3]));
+    }
+    RefPtr<Action> reverse() const override;
+
+protected:
+    float curve(float t) const override { return ease::bezier(t, _p[0], _p[1], _p[2], _p[3]); }
+
+private:
+    float _p[4];
 };
 
 }  // namespace eng

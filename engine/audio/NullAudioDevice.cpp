@@ -58,6 +58,16 @@ size_t NullAudioDevice::playingCount() const {
     return _sounds.size();
 }
 
+std::string NullAudioDevice::getFile(int id) const {
+    auto it = _sounds.find(id);
+    return it == _sounds.end() ? std::string() : it->second.file;
+}
+
+bool NullAudioDevice::isLooping(int id) const {
+    auto it = _sounds.find(id);
+    return it != _sounds.end() && it->second.loop;
+}
+
 void NullAudioDevice::update(float dt) {
     if (_suspended) return;
     std::vector<std::pair<int, Sound>> finished;

@@ -31,6 +31,9 @@ public:
 
     void setSoundDuration(float seconds) { _duration = seconds; }
     size_t playingCount() const;
+    // What a sound was started with ("" and false once it is gone), so tests can tell sounds apart.
+    std::string getFile(int id) const;
+    bool isLooping(int id) const;
 
 private:
     struct Sound {

@@ -2,9 +2,12 @@
 
 #include <pugixml.hpp>
 
+#include <fcntl.h>
 #include <unistd.h>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -43,6 +46,59 @@ bool isUnder(const std::string& normalized, const std::string& root) {
 bool isRegularFile(const std::string& p) {
     std::error_code ec;
     return fs::is_regular_file(p, ec);
+}
+
+// On the disk, not only in the page cache, once this returns true.
+bool writeDurably(const std::string& path, const std::string& data) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) return false;
+    const char* next = data.data();
+    size_t left = data.size();
+    bool ok = true;
+    while (ok && left > 0) {
+        const ssize_t n = ::write(fd, next, left);
+        if (n < 0 && errno == EINTR) continue;
+        ok = n > 0;
+        if (ok) {
+            next += n;
+            left -= static_cast<size_t>(n);
+        }
+    }
+    ok = ok && ::fsync(fd) == 0;
+    const int savedErrno = errno;
+    ok = ::close(fd) == 0 && ok;
+    if (!ok && savedErrno) errno = savedErrno;
+    return ok;
+}
+
+// A rename reaches the disk only with the folder that holds the new name.
+void syncFolderOf(const std::string& path) {
+    const std::string folder = fs::path(path).parent_path().string();
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+// The file as it is, under a second name that is replaced in one step. A hard link copies nothing;
+// where the file system has none, a flushed copy does.
+bool keepUnderSecondName(const std::string& path, const std::string& secondName) {
+    const std::string tmp = secondName + ".tmp";
+    ::unlink(tmp.c_str());
+    if (::link(path.c_str(), tmp.c_str()) != 0) {
+        std::ifstream in(path, std::ios::binary);
+        std::ostringstream copy;
+        copy << in.rdbuf();
+        if (!in || !writeDurably(tmp, copy.str())) {
+            ::unlink(tmp.c_str());
+            return false;
+        }
+    }
+    if (::rename(tmp.c_str(), secondName.c_str()) != 0) {
+        ::unlink(tmp.c_str());
+        return false;
+    }
+    return true;
 }
 
 // Deeper nesting than any real file has; stops a hostile file from exhausting the stack.
@@ -220,67 +276,78 @@ std::string FileUtils::getStringFromFile(const std::string& name) const {
     if (full.empty()) return {};
     std::ifstream in(full, std::ios::binary | std::ios::ate);
     if (!in) return {};
-    // Read at its size in one go: descriptions run to megabytes, and a growing copy costs more
-    // than parsing them.
-    std::string text;
+    // Read at its size in one go: growing a stream buffer copies a large file several times.
     const std::streamoff size = in.tellg();
+    if (size <= 0) {
+        in.seekg(0);
+        std::ostringstream ss;
+        ss << in.rdbuf();
+        return ss.str();
+    }
+    std::string text(static_cast<size_t>(size), '\0');
     in.seekg(0);
-    if (size > 0) {
-        text.resize(static_cast<size_t>(size));
-        in.read(text.data(), size);
-        text.resize(static_cast<size_t>(in.gcount()));
-    }
-    // Whatever the size did not tell (a file that grew meanwhile, or one with no size).
-    if (in.peek() != std::ifstream::traits_type::eof()) {
-        std::ostringstream rest;
-        rest << in.rdbuf();
-        text += rest.str();
-    }
+    in.read(text.data(), size);
+    text.resize(static_cast<size_t>(in.gcount()));
     return text;
 }
 
-bool FileUtils::writeStringToFile(const std::string& data, const std::string& fullPath) const {
+std::string FileUtils::writableTarget(const std::string& fullPath, const char* what) const {
     std::string normalized = fs::path(fullPath).lexically_normal().string();
     if (!fs::path(fullPath).is_absolute() || !isUnder(normalized, getWritablePath())) {
-        log("FileUtils: refused to write [%s]: only the writable directory takes files", fullPath.c_str());
-        return false;
+        log("FileUtils: refused to %s [%s]: only the writable directory takes files", what, fullPath.c_str());
+        return {};
     }
+    return normalized;
+}
+
+bool FileUtils::writeStringToFile(const std::string& data, const std::string& fullPath,
+                                  const std::string& backupPath) const {
+    const std::string target = writableTarget(fullPath, "write");
+    if (target.empty()) return false;
+    const std::string backup = backupPath.empty() ? std::string() : writableTarget(backupPath, "write");
+    if (!backupPath.empty() && backup.empty()) return false;
     std::error_code ec;
-    fs::create_directories(fs::path(normalized).parent_path(), ec);
-    std::string tmp = normalized + ".tmp";
-    FILE* f = std::fopen(tmp.c_str(), "wb");
-    if (!f) {
-        log("FileUtils: cannot write [%s]", tmp.c_str());
+    fs::create_directories(fs::path(target).parent_path(), ec);
+    const std::string tmp = target + ".tmp";
+    if (!writeDurably(tmp, data)) {
+        log("FileUtils: cannot write [%s]: %s", tmp.c_str(), std::strerror(errno));
+        ::unlink(tmp.c_str());
         return false;
     }
-    bool ok = std::fwrite(data.data(), 1, data.size(), f) == data.size();
-    ok = std::fflush(f) == 0 && ok;
-    ok = fsync(fileno(f)) == 0 && ok;
-    ok = std::fclose(f) == 0 && ok;
-    if (!ok) {
-        log("FileUtils: writing [%s] failed", tmp.c_str());
-        std::remove(tmp.c_str());
+    if (!backup.empty() && isRegularFile(target) && !keepUnderSecondName(target, backup))
+        log("FileUtils: cannot keep [%s] as [%s]: %s", target.c_str(), backup.c_str(), std::strerror(errno));
+    if (::rename(tmp.c_str(), target.c_str()) != 0) {
+        log("FileUtils: cannot replace [%s]: %s", target.c_str(), std::strerror(errno));
+        ::unlink(tmp.c_str());
         return false;
     }
-    fs::rename(tmp, normalized, ec);
-    if (ec) {
-        log("FileUtils: cannot replace [%s]: %s", normalized.c_str(), ec.message().c_str());
-        std::remove(tmp.c_str());
-        return false;
-    }
+    syncFolderOf(target);
+    if (!backup.empty() && fs::path(backup).parent_path() != fs::path(target).parent_path())
+        syncFolderOf(backup);
     _cache.erase(fullPath);
+    if (!backupPath.empty()) _cache.erase(backupPath);
+    return true;
+}
+
+bool FileUtils::renameFile(const std::string& fromFullPath, const std::string& toFullPath) const {
+    const std::string from = writableTarget(fromFullPath, "move");
+    const std::string to = writableTarget(toFullPath, "move");
+    if (from.empty() || to.empty()) return false;
+    if (::rename(from.c_str(), to.c_str()) != 0) {
+        log("FileUtils: cannot move [%s] to [%s]: %s", from.c_str(), to.c_str(), std::strerror(errno));
+        return false;
+    }
+    syncFolderOf(to);
+    _cache.clear();
     return true;
 }
 
 bool FileUtils::removeFile(const std::string& fullPath) const {
-    std::string normalized = fs::path(fullPath).lexically_normal().string();
-    if (!isUnder(normalized, getWritablePath())) {
-        log("FileUtils: refused to remove [%s]: outside the writable directory", fullPath.c_str());
-        return false;
-    }
+    const std::string target = writableTarget(fullPath, "remove");
+    if (target.empty()) return false;
     std::error_code ec;
     _cache.clear();
-    return fs::remove(normalized, ec);
+    return fs::remove(target, ec);
 }
 
 ValueMap FileUtils::getValueMapFromString(const std::string& xml, const std::string& nameForLog) const {

@@ -41,11 +41,18 @@ public:
     // "" for a missing file.
     std::string getStringFromFile(const std::string& name) const;
     std::vector<std::uint8_t> getDataFromFile(const std::string& name) const;
-    // Writes through a temporary file (flushed to disk) and a rename, so a crash leaves the old
-    // file or the new one. Only to an absolute path inside the writable directory; missing folders
-    // are made.
-    bool writeStringToFile(const std::string& data, const std::string& fullPath) const;
+    // Writes through a temporary file beside the target and a rename; the file and then its folder
+    // are flushed to disk, so a crash or power loss leaves the old file or the new one, never a
+    // mix. With a backup path, the file being replaced is first kept there (replacing the older
+    // backup), so the backup is always a whole earlier version. Only to absolute paths inside the
+    // writable directory; missing folders are made. False, with a log line, when the new file could
+    // not be written: the old one is then untouched. A backup that cannot be made is logged and
+    // does not stop the write.
+    bool writeStringToFile(const std::string& data, const std::string& fullPath,
+                           const std::string& backupPath = {}) const;
     bool removeFile(const std::string& fullPath) const;
+    // Within the writable directory only; replaces `toFullPath` and flushes the folder.
+    bool renameFile(const std::string& fromFullPath, const std::string& toFullPath) const;
 
     // An XML property list (<plist><dict>, or a bare <dict>, of key, dict, array, string, integer,
     // real, true, false) as a map; empty for a missing or broken file. Within a readable file, a key
@@ -61,6 +68,8 @@ public:
 private:
     FileUtils();
     bool isInsideRoots(const std::string& normalizedAbsolute) const;
+    // The normal form of an absolute path inside the writable directory, or "" (logged as `what`).
+    std::string writableTarget(const std::string& fullPath, const char* what) const;
 
     std::vector<std::string> _searchPaths;
     std::vector<std::string> _resolutions;

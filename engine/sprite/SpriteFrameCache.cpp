@@ -1,5 +1,6 @@
 #include "engine/sprite/SpriteFrameCache.h"
 
+#include <algorithm>
 #include <filesystem>
 
 #include "engine/base/Director.h"
@@ -98,6 +99,14 @@ void SpriteFrameCache::removeUnusedSpriteFrames() {
 
 void SpriteFrameCache::removeSpriteFrames() {
     _frames.clear();
+}
+
+std::vector<std::string> SpriteFrameCache::getSpriteFrameNames() const {
+    std::vector<std::string> names;
+    names.reserve(_frames.size());
+    for (const auto& entry : _frames) names.push_back(entry.first);
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 }  // namespace eng

@@ -2,6 +2,7 @@
 
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "engine/sprite/SpriteFrame.h"
 
@@ -33,6 +34,8 @@ public:
     // Null when absent (no log: callers often probe before falling back to a file).
     SpriteFrame* getSpriteFrameByName(const std::string& name) const;
     bool hasSpriteFrame(const std::string& name) const { return _frames.count(name) != 0; }
+    // Every name in the cache, sorted.
+    std::vector<std::string> getSpriteFrameNames() const;
     void removeSpriteFrameByName(const std::string& name);
     // Frames nobody else holds.
     void removeUnusedSpriteFrames();

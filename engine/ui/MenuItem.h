@@ -33,7 +33,7 @@ public:
     void setTouchBox(const Rect& box);
     // Back to the content rectangle.
     void resetTouchBox() { _hasTouchBox = false; }
-    Rect getTouchBox() const { return _hasTouchBox ? _touchBox : getContentRect(); }
+    virtual Rect getTouchBox() const { return _hasTouchBox ? _touchBox : getContentRect(); }
     // Whether a point in world (design) coordinates falls in the touch box.
     bool hitTest(const Vec2& world) const;
 

@@ -44,20 +44,33 @@ void Slider::replace(RefPtr<Sprite>& slot, RefPtr<Sprite> sprite, Node* parent) 
 }
 
 void Slider::loadBarImage(const std::string& name, ImageSource source) {
-    replace(_bar, createWidgetSprite(name, source), this);
-    layout();
+    setBarSprite(createWidgetSprite(name, source));
 }
 
 void Slider::loadProgressImage(const std::string& name, ImageSource source) {
-    _progress->setSprite(createWidgetSprite(name, source));
-    layout();
+    setProgressSprite(createWidgetSprite(name, source));
 }
 
 void Slider::loadBallImages(const std::string& normal, const std::string& pressed,
                             const std::string& disabled, ImageSource source) {
-    replace(_ballNormal, createWidgetSprite(normal, source), _ball.get());
-    replace(_ballPressed, createWidgetSprite(pressed, source), _ball.get());
-    replace(_ballDisabled, createWidgetSprite(disabled, source), _ball.get());
+    setBallSprites(createWidgetSprite(normal, source), createWidgetSprite(pressed, source),
+                   createWidgetSprite(disabled, source));
+}
+
+void Slider::setBarSprite(RefPtr<Sprite> bar) {
+    replace(_bar, std::move(bar), this);
+    layout();
+}
+
+void Slider::setProgressSprite(RefPtr<Sprite> progress) {
+    _progress->setSprite(progress.get());
+    layout();
+}
+
+void Slider::setBallSprites(RefPtr<Sprite> normal, RefPtr<Sprite> pressed, RefPtr<Sprite> disabled) {
+    replace(_ballNormal, std::move(normal), _ball.get());
+    replace(_ballPressed, std::move(pressed), _ball.get());
+    replace(_ballDisabled, std::move(disabled), _ball.get());
     updateBall();
 }
 

@@ -38,6 +38,10 @@ public:
     void loadProgressImage(const std::string& name, ImageSource source = ImageSource::File);
     void loadBallImages(const std::string& normal, const std::string& pressed, const std::string& disabled,
                         ImageSource source = ImageSource::File);
+    // The same with sprites made by the caller (frames of a private cache, say); null for none.
+    void setBarSprite(RefPtr<Sprite> bar);
+    void setProgressSprite(RefPtr<Sprite> progress);
+    void setBallSprites(RefPtr<Sprite> normal, RefPtr<Sprite> pressed, RefPtr<Sprite> disabled);
 
     void setPercent(int percent);
     int getPercent() const { return _percent; }

@@ -2,6 +2,7 @@
 
 #include "engine/audio/AudioDevice.h"
 #include "engine/base/Director.h"
+#include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
 #include "sx/loadxml/macros.h"
 
@@ -10,26 +11,50 @@
 namespace sx {
 
 namespace {
+
 eng::AudioDevice* device() {
     return eng::Director::getInstance()->getAudioDevice();
 }
+
+// Full path of the file a (macro) name stands for; "" when there is none.
+std::string soundFile(const std::string& name) {
+    return eng::FileUtils::getInstance()->fullPathForFilename(macros::parse(name));
+}
+
+void forget(std::vector<int>& numbers, int number) {
+    numbers.erase(std::remove(numbers.begin(), numbers.end(), number), numbers.end());
+}
+
 }  // namespace
 
-void AudioEngine::onCreate() {
+AudioEngine::Hooks& AudioEngine::hooks() {
+    static Hooks instance;
+    return instance;
+}
+
+void AudioEngine::applySettings() {
     soundEnabled(isSoundEnabled());
     musicEnabled(isMusicEnabled());
+    setSoundVolume(getSoundVolume());
+    setMusicVolume(getMusicVolume());
+}
+
+void AudioEngine::reset() {
+    _musicName.clear();
+    _music = -1;
+    _effects.clear();
 }
 
 void AudioEngine::playMusic(const std::string& name, bool loop) {
     if (name == _musicName) return;
     _musicName = name;
-    const std::string path = eng::FileUtils::getInstance()->fullPathForFilename(macros::parse(name));
+    const std::string path = soundFile(name);
     if (path.empty()) return;
     if (_music != -1) device()->stop(_music);
     _music = device()->play(path, loop, _musicOn ? getMusicVolume() : 0.f);
     if (_music == -1) return;
-    device()->setFinishCallback(_music, [this](int id, const std::string&) {
-        if (_music == id) _music = -1;
+    device()->setFinishCallback(_music, [this](int number, const std::string&) {
+        if (_music == number) _music = -1;
     });
 }
 
@@ -47,20 +72,19 @@ void AudioEngine::resumeBackgroundMusic() {
 }
 
 int AudioEngine::playEffect(const std::string& name, bool loop, float /*pan*/) {
-    const std::string path = eng::FileUtils::getInstance()->fullPathForFilename(macros::parse(name));
+    const std::string path = soundFile(name);
     if (path.empty()) return -1;
-    const int id = device()->play(path, loop, _soundOn ? getSoundVolume() : 0.f);
-    if (id == -1) return -1;
-    _effects.push_back(id);
-    device()->setFinishCallback(id, [this](int finished, const std::string&) {
-        _effects.erase(std::remove(_effects.begin(), _effects.end(), finished), _effects.end());
-    });
-    return id;
+    const int number = device()->play(path, loop, _soundOn ? getSoundVolume() : 0.f);
+    if (number == -1) return -1;
+    _effects.push_back(number);
+    device()->setFinishCallback(number,
+                                [this](int finished, const std::string&) { forget(_effects, finished); });
+    return number;
 }
 
 void AudioEngine::stopEffect(int number) {
     device()->stop(number);
-    _effects.erase(std::remove(_effects.begin(), _effects.end(), number), _effects.end());
+    forget(_effects, number);
 }
 
 void AudioEngine::pauseEffect(int number) {
@@ -77,11 +101,16 @@ void AudioEngine::stopAllEffects() {
 }
 
 void AudioEngine::pauseAllEffects() {
-    for (int number : _effects) device()->pause(number);
+    const bool musicWasPlaying =
+        _music != -1 && device()->getState(_music) == eng::AudioDevice::State::Playing;
+    device()->pauseAll();
+    if (musicWasPlaying) device()->resume(_music);
 }
 
 void AudioEngine::resumeAllEffects() {
-    for (int number : _effects) device()->resume(number);
+    const bool musicWasPaused = _music != -1 && device()->getState(_music) == eng::AudioDevice::State::Paused;
+    device()->resumeAll();
+    if (musicWasPaused) device()->pause(_music);
 }
 
 bool AudioEngine::isEffectPlaying(int number) const {
@@ -91,42 +120,44 @@ bool AudioEngine::isEffectPlaying(int number) const {
 
 void AudioEngine::soundEnabled(bool on) {
     _soundOn = on;
-    if (_setSoundEnabled) _setSoundEnabled(on);
+    if (hooks().setSoundEnabled) hooks().setSoundEnabled(on);
     setSoundVolume(getSoundVolume());
 }
 
 void AudioEngine::musicEnabled(bool on) {
     _musicOn = on;
-    if (_setMusicEnabled) _setMusicEnabled(on);
+    if (hooks().setMusicEnabled) hooks().setMusicEnabled(on);
     setMusicVolume(getMusicVolume());
 }
 
 bool AudioEngine::isSoundEnabled() const {
-    return _isSoundEnabled ? _isSoundEnabled() : true;
+    return hooks().isSoundEnabled ? hooks().isSoundEnabled() : true;
 }
 
 bool AudioEngine::isMusicEnabled() const {
-    return _isMusicEnabled ? _isMusicEnabled() : true;
+    return hooks().isMusicEnabled ? hooks().isMusicEnabled() : true;
 }
 
 void AudioEngine::setSoundVolume(float volume) {
-    volume = std::clamp(volume, 0.f, 1.f);
-    if (_saveSoundVolume) _saveSoundVolume(volume);
+    ENG_ASSERT(volume >= 0.f && volume <= 1.f, "volume >= 0.f && volume <= 1.f");
+    volume = volume >= 0.f ? std::min(volume, 1.f) : 0.f;
+    if (hooks().saveSoundVolume) hooks().saveSoundVolume(volume);
     for (int number : _effects) device()->setVolume(number, _soundOn ? volume : 0.f);
 }
 
 void AudioEngine::setMusicVolume(float volume) {
-    volume = std::clamp(volume, 0.f, 1.f);
-    if (_saveMusicVolume) _saveMusicVolume(volume);
+    ENG_ASSERT(volume >= 0.f && volume <= 1.f, "volume >= 0.f && volume <= 1.f");
+    volume = volume >= 0.f ? std::min(volume, 1.f) : 0.f;
+    if (hooks().saveMusicVolume) hooks().saveMusicVolume(volume);
     if (_music != -1) device()->setVolume(_music, _musicOn ? volume : 0.f);
 }
 
 float AudioEngine::getSoundVolume() const {
-    return _loadSoundVolume ? _loadSoundVolume() : 1.f;
+    return hooks().loadSoundVolume ? hooks().loadSoundVolume() : 1.f;
 }
 
 float AudioEngine::getMusicVolume() const {
-    return _loadMusicVolume ? _loadMusicVolume() : 0.3f;
+    return hooks().loadMusicVolume ? hooks().loadMusicVolume() : 0.3f;
 }
 
 }  // namespace sx

@@ -7,7 +7,7 @@
 #include "engine/base/Director.h"
 #include "engine/base/Log.h"
 #include "engine/render/TextureCache.h"
-#include "engine/sprite/SpriteFrameCache.h"
+#include "sx/ImageManager.h"
 
 namespace sx {
 
@@ -29,10 +29,10 @@ int digits(int n) {
 
 IntrusivePtr<eng::Animation> createAnimation(const std::vector<std::string>& frames, float duration) {
     auto animation = eng::Animation::create();
-    auto* frameCache = eng::SpriteFrameCache::getInstance();
+    const ImageManager& images = ImageManager::shared();
     auto* textureCache = eng::Director::getInstance()->getTextureCache();
     for (const std::string& name : frames) {
-        if (eng::SpriteFrame* frame = frameCache->getSpriteFrameByName(name)) {
+        if (eng::SpriteFrame* frame = images.spriteFrame(name)) {
             animation->addSpriteFrame(frame);
         } else if (eng::Texture2D* texture = textureCache->addImage(name)) {
             animation->addSpriteFrame(eng::SpriteFrame::create(texture).get());

@@ -10,7 +10,7 @@ namespace sx {
 
 // Frame animations played once, each frame for duration / number of frames.
 //
-// Each name is a sprite frame of the shared frame cache or else an image file (the frame is the
+// Each name is a sprite frame of the image manager or else an image file (the frame is the
 // whole texture); names that are neither are skipped (the texture cache logs them).
 IntrusivePtr<eng::Animation> createAnimation(const std::vector<std::string>& frames, float duration);
 // prefix + name + suffix for each name.

@@ -96,8 +96,8 @@ bool read_file(const std::string& path, const std::function<void(const pugi::xml
 void load_paramcollection(ParamCollection& collection, const std::string& path);
 void load_paramcollection(ParamCollection& collection, const pugi::xml_node& element);
 
-// Action text, e.g. "Sequence[DelayTime[0.5],FadeOut[0.2]]" (xmlActions.cpp says which names
-// exist). Null for unknown names and empty text.
+// Action text, e.g. "Sequence[DelayTime[0.5],FadeOut[0.2]]" (sx/Actions/ActionBuilder.h says
+// which names exist). Null, logged, for unknown names and bad text; null for empty text.
 IntrusivePtr<eng::Action> load_action(const std::string& text);
 // The element's "value".
 IntrusivePtr<eng::Action> load_action(const pugi::xml_node& element);

@@ -9,11 +9,10 @@
 
 #include "engine/render/ShaderCache.h"
 #include "engine/scene/ProgressTimer.h"
-#include "engine/sprite/SpriteFrameCache.h"
 #include "engine/text/Label.h"
 #include "engine/ui/MenuItem.h"
 #include "engine/ui/Slider.h"
-#include "sx/ImageLookup.h"
+#include "sx/ImageManager.h"
 #include "sx/LayerBlur.h"
 #include "sx/Localization.h"
 #include "sx/MenuItem.h"
@@ -224,13 +223,13 @@ eng::Label::Alignment toAlignment(const std::string& value) {
 
 void setImage(eng::Node* node, const std::string& value, Applied& result) {
     if (auto* sprite = dynamic_cast<eng::Sprite*>(node)) {
-        if (auto* frame = eng::SpriteFrameCache::getInstance()->getSpriteFrameByName(value)) {
+        if (auto* frame = ImageManager::shared().spriteFrame(value)) {
             sprite->setSpriteFrame(frame);
         } else if (!sprite->setTexture(value)) {
             dataError("image [%s] not found", value.c_str());
         }
     } else if (auto* timer = dynamic_cast<eng::ProgressTimer*>(node)) {
-        if (auto sprite = imageSprite(value)) timer->setSprite(sprite.ptr());
+        if (auto sprite = ImageManager::sprite(value)) timer->setSprite(sprite.ptr());
     } else if (auto* slider = dynamic_cast<sxSlider*>(node)) {
         slider->setBarTexture(value);
     } else {
@@ -248,7 +247,7 @@ void setItemImage(eng::Node* node, int number, const std::string& value, Applied
         if (number == kImageSelected) slider->setSlidBallTexturePressed(value);
         if (number == kImageDisabled) slider->setSlidBallTextureDisabled(value);
     } else if (auto* plain = dynamic_cast<eng::MenuItemSprite*>(node)) {
-        auto sprite = imageSprite(value);
+        auto sprite = ImageManager::sprite(value);
         if (number == kImageNormal) plain->setNormalImage(sprite.ptr());
         if (number == kImageSelected) plain->setSelectedImage(sprite.ptr());
         if (number == kImageDisabled) plain->setDisabledImage(sprite.ptr());
@@ -340,8 +339,8 @@ Applied applyText(eng::Node* node, int number, const std::string& written, const
     switch (number) {
         case kText:
             if (text) {
-                text->setSourceString(written);
                 text->setString(value);
+                text->setSourceString(written);
             } else if (item) {
                 item->setText(shownText(value));
             } else {

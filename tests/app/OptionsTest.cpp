@@ -23,6 +23,10 @@ TEST(HostOptions, ReadsEveryFlag) {
     EXPECT_EQ(o.resources, "res");
     EXPECT_TRUE(parse({"--help"}).help);
     EXPECT_TRUE(parse({"--fullscreen"}).fullscreen);
+    EXPECT_EQ(parse({"--lang", "ru"}).lang, "ru");
+    EXPECT_TRUE(parse({"--showcase"}).showcase);
+    EXPECT_EQ(parse({"--screen", "ini/samples/dialog.xml"}).screen, "ini/samples/dialog.xml");
+    EXPECT_NE(app::usage("vorlane").find("--screen FILE"), std::string::npos);
 }
 
 TEST(HostOptions, RejectsWhatItCannotUse) {
@@ -33,7 +37,8 @@ TEST(HostOptions, RejectsWhatItCannotUse) {
     const Case cases[] = {
         {{"--frames"}, "--frames needs a value"},    {{"--frames", "-3"}, "whole number"},
         {{"--frames", "12x"}, "whole number"},       {{"--screenshot"}, "--screenshot needs a value"},
-        {{"--fullscreen-please"}, "unknown option"},
+        {{"--fullscreen-please"}, "unknown option"}, {{"--lang"}, "--lang needs a value"},
+        {{"--screen"}, "--screen needs a value"},
     };
     for (const Case& c : cases) {
         app::Options o = parse(c.args);

@@ -12,21 +12,25 @@
 
 namespace test {
 
-// Draws for real, offscreen (no display needed), at 320x200 with the design area equal to the frame.
+// Draws for real, offscreen (no display needed), at 320x200 (or the size a fixture gives) with the
+// design area equal to the frame.
 class GlSceneTest : public EngineTest {
 protected:
+    virtual eng::Size frameSize() const { return {320, 200}; }
+
     void SetUp() override {
         EngineTest::SetUp();
         setenv("SDL_VIDEODRIVER", "offscreen", 0);
         setenv("SDL_AUDIODRIVER", "dummy", 0);
         eng::SdlBackend::Config c;
-        c.width = 320;
-        c.height = 200;
+        c.width = static_cast<int>(frameSize().width);
+        c.height = static_cast<int>(frameSize().height);
         c.vsync = false;
         auto backend = std::make_unique<eng::SdlBackend>(c);
         ASSERT_TRUE(backend->isOpen()) << backend->getError();
         director()->setBackend(std::move(backend));
-        director()->getView()->setDesignResolutionSize(320, 200, eng::ResolutionPolicy::ShowAll);
+        director()->getView()->setDesignResolutionSize(frameSize().width, frameSize().height,
+                                                       eng::ResolutionPolicy::ShowAll);
     }
     void TearDown() override {
         director()->reset();

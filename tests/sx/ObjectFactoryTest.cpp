@@ -5,6 +5,8 @@
 #include "engine/scene/ProgressTimer.h"
 #include "sx/LayerExt.h"
 #include "sx/MenuItem.h"
+#include "sx/ScrollMenu.h"
+#include "sx/Slider.h"
 #include "sx/Text.h"
 #include "tests/sx/SxTest.h"
 
@@ -21,12 +23,20 @@ TEST_F(ObjectFactoryTest, BuildsTheFrameworkTypes) {
         return [](eng::Ref* object) { return dynamic_cast<decltype(typed)>(object) != nullptr; };
     };
     const Case cases[] = {
-        {"node", kind((eng::Node*)nullptr)},       {"sprite", kind((eng::Sprite*)nullptr)},
-        {"bmlabel", kind((sx::Text*)nullptr)},     {"label", kind((sx::Text*)nullptr)},
-        {"menu", kind((eng::Menu*)nullptr)},       {"menuitem", kind((sx::sxMenuItem*)nullptr)},
-        {"layer", kind((eng::Layer*)nullptr)},     {"layerext", kind((sx::LayerExt*)nullptr)},
-        {"nodeext", kind((sx::NodeExt_*)nullptr)}, {"spriteext", kind((sx::SpriteExt*)nullptr)},
-        {"menuext", kind((sx::MenuExt*)nullptr)},  {"progresstimer", kind((eng::ProgressTimer*)nullptr)},
+        {"node", kind((eng::Node*)nullptr)},
+        {"sprite", kind((eng::Sprite*)nullptr)},
+        {"bmlabel", kind((sx::Text*)nullptr)},
+        {"label", kind((sx::Text*)nullptr)},
+        {"menu", kind((eng::Menu*)nullptr)},
+        {"menuitem", kind((sx::sxMenuItem*)nullptr)},
+        {"layer", kind((eng::Layer*)nullptr)},
+        {"layerext", kind((sx::LayerExt*)nullptr)},
+        {"nodeext", kind((sx::NodeExt_*)nullptr)},
+        {"spriteext", kind((sx::SpriteExt*)nullptr)},
+        {"menuext", kind((sx::MenuExt*)nullptr)},
+        {"progresstimer", kind((eng::ProgressTimer*)nullptr)},
+        {"scrollmenu", kind((sx::ScrollMenu*)nullptr)},
+        {"slider", kind((sx::sxSlider*)nullptr)},
     };
     for (const Case& c : cases) {
         auto object = sx::Factory::shared().build(c.name);

@@ -4,10 +4,13 @@
 
 #include <list>
 #include <pugixml.hpp>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "engine/audio/NullAudioDevice.h"
 #include "support/EngineTest.h"
+#include "sx/Audio/AudioEngine.h"
 #include "sx/Events.h"
 #include "sx/NodeExt.h"
 #include "sx/ObjectFactory.h"
@@ -94,6 +97,7 @@ protected:
         journal().clear();
     }
     void TearDown() override {
+        soundsLast(0);
         sx::macros::clear();
         journal().clear();
         EngineTest::TearDown();
@@ -105,6 +109,20 @@ protected:
         return _documents.back().document_element();
     }
     sx::IntrusivePtr<eng::Node> build(const char* text) { return sx::xmlLoader::load_node(xml(text)); }
+    // The sound effects playing now. The audio engine's list may keep ids of earlier tests, which
+    // a later device (after a test with another backend) hands out again.
+    size_t playingSounds() const {
+        const auto& ids = sx::AudioEngine::shared().playingEffects();
+        const std::set<int> unique(ids.begin(), ids.end());
+        size_t n = 0;
+        for (int id : unique) n += sx::AudioEngine::shared().isEffectPlaying(id);
+        return n;
+    }
+    // Sounds that are not looped play this long on the silent device (by default they end at once).
+    void soundsLast(float seconds) {
+        if (auto* device = dynamic_cast<eng::NullAudioDevice*>(director()->getAudioDevice()))
+            device->setSoundDuration(seconds);
+    }
     int linesWith(const std::string& fragment) const {
         int n = 0;
         for (const auto& line : logLines) n += line.find(fragment) != std::string::npos;

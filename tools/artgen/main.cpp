@@ -1,23 +1,21 @@
-// Draws the placeholder art with vector shapes: the showcase's images, packed into one atlas in
-// the engine's ".atlas" format, and the loading screen's progress bar.
+// Draws the placeholder art with vector shapes: the showcase's images and the shared interface
+// art, each packed into one atlas in the engine's ".atlas" format, and the loading screen's
+// progress bar.
 //
 //   artgen RESOURCES_DIR
 //
-// writes images/showcase/showcase.png and .atlas, images/maings/progbar1.png and progbar2.png.
+// writes images/showcase/showcase.png and .atlas, images/ui/ui.png and .atlas,
+// images/maings/progbar1.png and progbar2.png.
 #include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
 
-#include "engine/render/Image.h"
+#include "tools/artgen/Atlas.h"
 #include "tools/artgen/Canvas.h"
+#include "tools/artgen/UiArt.h"
 
 namespace {
-
-struct Piece {
-    std::string name;
-    Canvas canvas;
-};
 
 Canvas tower() {
     Canvas c(96, 96);
@@ -118,15 +116,6 @@ Canvas progressFill() {
     return c;
 }
 
-bool writePng(const Canvas& c, const std::filesystem::path& path) {
-    auto image = eng::Image::createWithRGBA(c.width(), c.height(), c.bytes());
-    if (!image || !image->saveToPNG(path.string())) {
-        std::fprintf(stderr, "cannot write %s\n", path.c_str());
-        return false;
-    }
-    return true;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -158,66 +147,8 @@ int main(int argc, char** argv) {
     pieces.push_back({"star.png", star()});
     pieces.push_back({"coin.png", coin()});
 
-    // Shelf packing, widest first as listed, 2 pixels apart.
-    const int pageW = 512, pad = 2;
-    struct Place {
-        int x, y;
-    };
-    std::vector<Place> places;
-    int x = pad, y = pad, shelf = 0;
-    for (const Piece& p : pieces) {
-        if (x + p.canvas.width() + pad > pageW) {
-            x = pad;
-            y += shelf + pad;
-            shelf = 0;
-        }
-        places.push_back({x, y});
-        x += p.canvas.width() + pad;
-        shelf = std::max(shelf, p.canvas.height());
-    }
-    int pageH = 1;
-    while (pageH < y + shelf + pad) pageH *= 2;
-
-    std::vector<std::uint8_t> page(static_cast<size_t>(pageW) * pageH * 4, 0);
-    for (size_t i = 0; i < pieces.size(); ++i) {
-        std::vector<std::uint8_t> px = pieces[i].canvas.bytes();
-        int w = pieces[i].canvas.width();
-        for (int row = 0; row < pieces[i].canvas.height(); ++row)
-            std::copy(px.begin() + static_cast<long>(row) * w * 4,
-                      px.begin() + static_cast<long>(row + 1) * w * 4,
-                      page.begin() + (static_cast<long>(places[i].y + row) * pageW + places[i].x) * 4);
-    }
-    // Repeat each image's border one pixel outwards, so that filtering at its edges samples the
-    // image and not the transparent gap (tiles laid side by side would show seams).
-    auto at = [&](int x, int y) { return page.begin() + (static_cast<long>(y) * pageW + x) * 4; };
-    for (size_t i = 0; i < pieces.size(); ++i) {
-        const int x0 = places[i].x, y0 = places[i].y;
-        const int x1 = x0 + pieces[i].canvas.width() - 1, y1 = y0 + pieces[i].canvas.height() - 1;
-        for (int y = y0; y <= y1; ++y) {
-            std::copy(at(x0, y), at(x0, y) + 4, at(x0 - 1, y));
-            std::copy(at(x1, y), at(x1, y) + 4, at(x1 + 1, y));
-        }
-        for (int x = x0 - 1; x <= x1 + 1; ++x) {
-            std::copy(at(x, y0), at(x, y0) + 4, at(x, y0 - 1));
-            std::copy(at(x, y1), at(x, y1) + 4, at(x, y1 + 1));
-        }
-    }
-    auto image = eng::Image::createWithRGBA(pageW, pageH, std::move(page));
-    if (!image || !image->saveToPNG((outDir / "showcase.png").string())) {
-        std::fprintf(stderr, "cannot write %s\n", (outDir / "showcase.png").c_str());
-        return 1;
-    }
-    FILE* f = std::fopen((outDir / "showcase.atlas").c_str(), "w");
-    if (!f) return 1;
-    std::fprintf(f,
-                 "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!-- made by tools/artgen; do not edit -->\n");
-    std::fprintf(f, "<atlas image=\"showcase.png\">\n");
-    for (size_t i = 0; i < pieces.size(); ++i)
-        std::fprintf(f, "  <frame name=\"%s\" x=\"%d\" y=\"%d\" w=\"%d\" h=\"%d\"/>\n",
-                     pieces[i].name.c_str(), places[i].x, places[i].y, pieces[i].canvas.width(),
-                     pieces[i].canvas.height());
-    std::fprintf(f, "</atlas>\n");
-    std::fclose(f);
-    std::printf("showcase atlas: %zu images on a %dx%d page\n", pieces.size(), pageW, pageH);
+    if (!writeAtlas(pieces, outDir, "showcase", 512)) return 1;
+    // The interface every screen shares.
+    if (!writeAtlas(ui::pieces(), root / "images" / "ui", "ui", 1024)) return 1;
     return 0;
 }

@@ -1,29 +1,176 @@
 #include "support/UserData.h"
 
+#include "Config.h"
+#include "engine/base/Director.h"
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
+#include "support/UserDataTimeStamp.h"
+#include "sx/common/Log.h"
+#include "sx/common/Split.h"
+
+#include <algorithm>
+#include <filesystem>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kRoot = "root";
+constexpr const char* kLevelPassed = "level_passed";
+constexpr const char* kHeroSelection = "hero_current";
+
+bool isLetter(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+bool isRegularFile(const std::string& path) {
+    std::error_code ec;
+    return fs::is_regular_file(path, ec);
+}
+
+struct StringWriter : pugi::xml_writer {
+    std::string text;
+    void write(const void* data, size_t size) override { text.append(static_cast<const char*>(data), size); }
+};
+
+std::string levelKey(int level, const char* suffix) {
+    return "level_" + std::to_string(level) + suffix;
+}
+
+bool contains(const std::vector<int>& list, int value) {
+    return std::find(list.begin(), list.end(), value) != list.end();
+}
+
+// The smallest hero number that is neither in the list nor `other`.
+int nextFreeHero(const std::vector<int>& list, int other) {
+    int hero = 0;
+    while (hero == other || contains(list, hero)) ++hero;
+    return hero;
+}
+
+std::vector<int> withoutLaterDuplicates(const std::vector<int>& list) {
+    std::vector<int> out;
+    for (int hero : list)
+        if (!contains(out, hero)) out.push_back(hero);
+    return out;
+}
+
+struct HeroLimits {
+    int min;
+    int max;
+};
+
+// A squad of at least one slot: a missing or zero maximum would leave no slot to select into.
+HeroLimits heroLimits() {
+    const int configuredMax = Config::shared().get<int>("heroesCountSelectMax");
+    HeroLimits limits{std::max(0, Config::shared().get<int>("heroesCountSelectMin")), configuredMax};
+    if (limits.max < 1) {
+        limits.max = std::max(1, limits.min);
+        sx::log_once("UserData: [heroesCountSelectMax] is %d; the squad has %d slot(s)", configuredMax,
+                     limits.max);
+    }
+    limits.min = std::min(limits.min, limits.max);
+    return limits;
+}
+
+const eng::Clock& wallClock() {
+    return eng::Director::getInstance()->getClock();
+}
+
+}  // namespace
 
 void UserData::onCreate() {
     reload();
+}
+
+bool UserData::isValidKey(std::string_view key) {
+    if (key.empty() || !(isLetter(key[0]) || key[0] == '_')) return false;
+    return std::all_of(key.begin(), key.end(),
+                       [](char c) { return isLetter(c) || isDigit(c) || c == '_' || c == '-' || c == '.'; });
 }
 
 std::string UserData::filePath() const {
     return eng::FileUtils::getInstance()->getWritablePath() + kFileName;
 }
 
-void UserData::reload() {
+std::string UserData::backupPath() const {
+    return eng::FileUtils::getInstance()->getWritablePath() + kBackupName;
+}
+
+void UserData::resetDocument() {
     _doc.reset();
-    const std::string path = filePath();
-    if (!eng::FileUtils::getInstance()->isFileExist(path)) return;
-    if (!_doc.load_file(path.c_str())) {
-        eng::log("UserData: cannot read [%s]", path.c_str());
-        _doc.reset();
+    _doc.append_child(kRoot);
+}
+
+bool UserData::loadFile(const std::string& path, std::string& problem) {
+    const pugi::xml_parse_result result = _doc.load_file(path.c_str());
+    if (result && std::string_view(_doc.document_element().name()) == kRoot) return true;
+    problem = result ? "no root element" : result.description();
+    resetDocument();
+    return false;
+}
+
+void UserData::keepAside(const std::string& path, const std::string& problem) {
+    std::string aside = path + kUnreadableSuffix;
+    for (int n = 1; isRegularFile(aside); ++n) aside = path + kUnreadableSuffix + "." + std::to_string(n);
+    eng::log("UserData: [%s] is unreadable (%s); kept as [%s]", path.c_str(), problem.c_str(), aside.c_str());
+    eng::FileUtils::getInstance()->renameFile(path, aside);
+}
+
+bool UserData::hasKeptUnreadableFiles() const {
+    const std::string prefix = std::string(kFileName) + ".";
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(eng::FileUtils::getInstance()->getWritablePath(), ec)) {
+        const std::string name = entry.path().filename().string();
+        if (name.compare(0, prefix.size(), prefix) == 0 && name.find(kUnreadableSuffix) != std::string::npos)
+            return true;
     }
+    return false;
+}
+
+void UserData::reload() {
+    _recovered = false;
+    const std::string path = filePath();
+    const std::string backup = backupPath();
+    const bool hasFile = isRegularFile(path);
+    const bool hasBackup = isRegularFile(backup);
+    std::string problem;
+    if (hasFile && loadFile(path, problem)) return;
+    if (!hasFile && !hasBackup && !hasKeptUnreadableFiles()) {
+        resetDocument();  // a fresh installation
+        return;
+    }
+    _recovered = true;
+    if (hasFile) {
+        keepAside(path, problem);
+    } else {
+        eng::log("UserData: [%s] is missing", path.c_str());
+    }
+    if (hasBackup && loadFile(backup, problem)) {
+        eng::log("UserData: progress read from the backup [%s]", backup.c_str());
+    } else {
+        if (hasBackup) keepAside(backup, problem);
+        eng::log("UserData: no readable progress in [%s]; starting empty", path.c_str());
+    }
+    markStartingGiftsGiven();
+}
+
+void UserData::markStartingGiftsGiven() {
+    if (get<int>(kStartingGoldGranted, 0) == 0) write<int>(kStartingGoldGranted, 1);
+    if (get<bool>(kDefaultBonusItemsPending, true)) write<bool>(kDefaultBonusItemsPending, false);
+    if (get_string(kFuelTimeStamp).empty()) writeTimeStamp(kFuelTimeStamp);
 }
 
 void UserData::write_string(const std::string& key, const std::string& value) {
-    pugi::xml_node root = _doc.child("root");
-    if (!root) root = _doc.append_child("root");
+    if (!isValidKey(key)) {
+        eng::log("UserData: refused the key [%s]: not an XML element name", key.c_str());
+        return;
+    }
+    pugi::xml_node root = _doc.child(kRoot);
+    if (!root) root = _doc.append_child(kRoot);
     pugi::xml_node element = root.child(key.c_str());
     if (!element) element = root.append_child(key.c_str());
     pugi::xml_attribute attribute = element.attribute("value");
@@ -32,19 +179,162 @@ void UserData::write_string(const std::string& key, const std::string& value) {
 }
 
 std::string UserData::get_string(const std::string& key, const std::string& defaultValue) const {
-    const char* text = _doc.child("root").child(key.c_str()).attribute("value").as_string();
+    const char* text = _doc.child(kRoot).child(key.c_str()).attribute("value").as_string();
     return *text ? std::string(text) : defaultValue;
 }
 
 bool UserData::save() {
-    if (!_doc.save_file(filePath().c_str(), "\t")) {
-        eng::log("UserData: cannot write [%s]", filePath().c_str());
+    StringWriter writer;
+    _doc.save(writer, "\t");
+    if (!eng::FileUtils::getInstance()->writeStringToFile(writer.text, filePath(), backupPath())) {
+        eng::log("UserData: progress not saved to [%s]; it stays in memory and the next save tries again",
+                 filePath().c_str());
         return false;
     }
     return true;
 }
 
 void UserData::clear() {
-    _doc.reset();
+    resetDocument();
     save();
+}
+
+void UserData::level_complite(int level) {
+    write_string(levelKey(level, "complite_"), "complite_yes");
+    if (level >= level_getCountPassed()) level_incrementPassed();
+}
+
+int UserData::level_getCountPassed() const {
+    return get<int>(kLevelPassed, 0);
+}
+
+void UserData::level_setCountPassed(int count) {
+    write<int>(kLevelPassed, count);
+}
+
+int UserData::level_incrementPassed() {
+    const int count = level_getCountPassed() + 1;
+    level_setCountPassed(count);
+    return count;
+}
+
+int UserData::level_getScoresByIndex(int level) const {
+    return get<int>(levelKey(level, "scores_"), 0);
+}
+
+void UserData::level_setScoresByIndex(int level, int stars) {
+    if (stars >= level_getScoresByIndex(level)) write<int>(levelKey(level, "scores_"), stars);
+}
+
+int UserData::tower_upgradeLevel(const std::string& name) const {
+    return get<int>("tower_upgrade_level" + name, 0);
+}
+
+void UserData::tower_upgradeLevel(const std::string& name, int level) {
+    ENG_ASSERT(level >= 0, "level >= 0");
+    write<int>("tower_upgrade_level" + name, std::max(0, level));
+    _towerObserver.pushevent(name);
+}
+
+int UserData::bonusitem_count(int index) const {
+    return get<int>("bonusitem" + std::to_string(index), 0);
+}
+
+int UserData::bonusitem_add(int index, int count) {
+    const long long sum = static_cast<long long>(bonusitem_count(index)) + count;
+    const int result = static_cast<int>(std::clamp<long long>(sum, 0, INT32_MAX));
+    write<int>("bonusitem" + std::to_string(index), result);
+    return result;
+}
+
+void UserData::bonusitem_grantDefaults() {
+    if (!get<bool>(kDefaultBonusItemsPending, true)) return;
+    const std::string text = eng::FileUtils::getInstance()->getStringFromFile(kBonusItemsFile);
+    pugi::xml_document doc;
+    if (text.empty() || !doc.load_buffer(text.data(), text.size())) {
+        // Kept pending, so that a repaired file still grants them.
+        eng::log("UserData: cannot read [%s]; default bonus items not granted yet", kBonusItemsFile);
+        return;
+    }
+    for (pugi::xml_node item = doc.document_element().first_child(); item; item = item.next_sibling()) {
+        if (item.type() != pugi::node_element) continue;
+        const int index = item.attribute("default").as_int();
+        bonusitem_add(index, item.attribute("initcount").as_int(index));
+    }
+    write<bool>(kDefaultBonusItemsPending, false);
+}
+
+std::vector<int> UserData::hero_getSelected() const {
+    std::vector<std::string> pieces;
+    sx::split(pieces, get_string(kHeroSelection), ',');
+    std::vector<int> heroes;
+    for (const auto& piece : pieces) {
+        int hero = -1;
+        const auto [end, error] = std::from_chars(piece.data(), piece.data() + piece.size(), hero);
+        if (error != std::errc() || end != piece.data() + piece.size() || hero < 0) {
+            eng::log("UserData: [%s] holds [%s]: no hero number; skipped", kHeroSelection, piece.c_str());
+            continue;
+        }
+        heroes.push_back(hero);
+    }
+    const HeroLimits limits = heroLimits();
+    while (static_cast<int>(heroes.size()) < limits.min) heroes.push_back(nextFreeHero(heroes, -1));
+    if (static_cast<int>(heroes.size()) > limits.max) heroes.resize(static_cast<size_t>(limits.max));
+    return heroes;
+}
+
+// Slots keep their heroes: with an active slot, the chosen hero takes that slot and the hero
+// there moves to the chosen hero's old slot (or leaves the squad when the chosen one was not in
+// it). Without one, the chosen hero joins at the end and the first leaves when the squad is full.
+void UserData::hero_select(int hero) {
+    ENG_ASSERT(hero >= 0, "hero >= 0");
+    if (hero < 0) return;
+    const HeroLimits limits = heroLimits();
+    std::vector<int> heroes = withoutLaterDuplicates(hero_getSelected());
+    while (static_cast<int>(heroes.size()) < limits.min) heroes.push_back(nextFreeHero(heroes, -1));
+    const int slot = _activeSlot;
+    ENG_ASSERT(slot < limits.max, "slot < heroesCountSelectMax");
+    if (slot >= 0 && slot < limits.max) {
+        while (static_cast<int>(heroes.size()) <= slot) heroes.push_back(nextFreeHero(heroes, hero));
+        const auto previous = std::find(heroes.begin(), heroes.end(), hero);
+        const int displaced = heroes[static_cast<size_t>(slot)];
+        heroes[static_cast<size_t>(slot)] = hero;
+        if (previous != heroes.end() && previous - heroes.begin() != slot) *previous = displaced;
+    } else {
+        heroes.erase(std::remove(heroes.begin(), heroes.end(), hero), heroes.end());
+        if (static_cast<int>(heroes.size()) >= limits.max) heroes.erase(heroes.begin());
+        heroes.push_back(hero);
+    }
+    hero_writeArray(std::move(heroes));
+}
+
+void UserData::hero_unselect(int hero) {
+    std::vector<int> heroes = hero_getSelected();
+    heroes.erase(std::remove(heroes.begin(), heroes.end(), hero), heroes.end());
+    hero_writeArray(std::move(heroes));
+}
+
+void UserData::hero_writeArray(std::vector<int> heroes) {
+    std::string text;
+    for (int hero : withoutLaterDuplicates(heroes)) {
+        if (!text.empty()) text += ',';
+        text += std::to_string(hero);
+    }
+    write_string(kHeroSelection, text);
+    _selectionObserver.pushevent();
+}
+
+void UserData::writeTimeStamp(const std::string& key) {
+    write_string(key, timeStampNow(wallClock()));
+}
+
+long long UserData::getElapsedTimeFromPreviosLaunch(const std::string& key) const {
+    const std::string stamp = get_string(key);
+    if (stamp.empty()) return 0;
+    const auto seconds = secondsSinceTimeStamp(stamp, wallClock());
+    if (!seconds) {
+        eng::log("UserData: [%s] holds [%s]: no time stamp; taken as now", key.c_str(), stamp.c_str());
+        return 0;
+    }
+    return *seconds;
 }

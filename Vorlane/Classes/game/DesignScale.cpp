@@ -1,0 +1,3 @@
+#include "game/DesignScale.h"
+
+float DesignScale = 1.0f;

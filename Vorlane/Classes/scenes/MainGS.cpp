@@ -1,0 +1,69 @@
+#include "scenes/MainGS.h"
+
+#include "engine/base/Director.h"
+#include "engine/base/Log.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/scene/Layer.h"
+#include "engine/sprite/SpriteFrameCache.h"
+#include "sx/Audio/AudioEngine.h"
+#include "sx/Audio/SoundNames.h"
+
+#include <pugixml.hpp>
+
+namespace {
+
+class MainMenuLayer : public sx::LayerExt {
+public:
+    static sx::IntrusivePtr<MainMenuLayer> create() { return eng::createWithInit<MainMenuLayer>(); }
+
+    bool loadXmlEntity(const std::string& tag, const pugi::xml_node& element) override {
+        if (tag != "resources") return LayerExt::loadXmlEntity(tag, element);
+        for (pugi::xml_node atlas : element.child("atlases").children()) {
+            const std::string path = atlas.attribute("path").as_string();
+            if (!eng::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(path))
+                eng::log("MainGS: atlas [%s] not loaded", path.c_str());
+        }
+        return true;
+    }
+
+    Callback get_callback_by_description(const std::string& name) override {
+        if (name == "pushGame") {
+            return [this](eng::Ref*) {
+                eng::Node* notice = getChildByName("notice");
+                auto action = getAction("pushgame");
+                if (notice && action) {
+                    notice->stopAllActions();
+                    notice->runAction(action->clone().get());
+                }
+            };
+        }
+        if (name == "exit") return [](eng::Ref*) { eng::Director::getInstance()->end(); };
+        return LayerExt::get_callback_by_description(name);
+    }
+};
+
+}  // namespace
+
+sx::IntrusivePtr<MainGS> MainGS::create() {
+    return eng::createWithInit<MainGS>();
+}
+
+bool MainGS::init() {
+    if (!eng::Scene::init()) return false;
+    setName("MainGS");
+    addChild(eng::LayerColor::create(eng::Color4B{20, 28, 46, 255}).get(), -1);
+    auto menu = MainMenuLayer::create();
+    _menu = menu.get();
+    if (eng::FileUtils::getInstance()->isFileExist(kDescription)) {
+        menu->load(kDescription);
+    } else {
+        eng::log("MainGS: [%s] not found; the menu is empty", kDescription);
+    }
+    addChild(_menu.ptr());
+    return true;
+}
+
+void MainGS::onEnter() {
+    eng::Scene::onEnter();
+    sx::AudioEngine::shared().playMusic(sx::kMusicMainMenu);
+}

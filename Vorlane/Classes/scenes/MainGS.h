@@ -1,0 +1,25 @@
+#pragma once
+
+#include "engine/scene/Scene.h"
+#include "sx/IntrusivePtr.h"
+#include "sx/LayerExt.h"
+
+// The title scene with the main menu: the description "ini/maings/mainlayer.xml" over a dark backdrop,
+// and the main-menu music while it runs.
+//
+// The description may list texture atlases to load first ("resources"/"atlases", children with
+// "path"). Its buttons call "pushGame" (runs the menu's action "pushgame" on its child "notice"
+// until the level map exists) and "exit" (ends the game), besides the callbacks of every layer.
+class MainGS : public eng::Scene {
+public:
+    static constexpr const char* kDescription = "ini/maings/mainlayer.xml";
+
+    static sx::IntrusivePtr<MainGS> create();
+    bool init() override;
+    void onEnter() override;
+
+    sx::LayerExt* getMenu() const { return _menu.ptr(); }
+
+private:
+    sx::IntrusivePtr<sx::LayerExt> _menu;
+};

@@ -1,0 +1,106 @@
+#include "support/Award.h"
+
+#include "engine/base/Log.h"
+#include "support/ScoreCounter.h"
+#include "support/UserData.h"
+#include "sx/ObjectFactory.h"
+#include "sx/common/Random.h"
+
+#include <pugixml.hpp>
+
+#include <algorithm>
+
+namespace {
+
+AwardTowerUpgrade::TowerNames& towerNames() {
+    static AwardTowerUpgrade::TowerNames names;
+    return names;
+}
+
+}  // namespace
+
+sx::IntrusivePtr<Award> Award::create(const pugi::xml_node& element) {
+    auto award = sx::Factory::shared().build<Award>(element.attribute("type").as_string());
+    if (award) award->load(element);
+    return award;
+}
+
+sx::IntrusivePtr<AwardScore> AwardScore::create() {
+    return sx::make_intrusive<AwardScore>();
+}
+
+void AwardScore::load(const pugi::xml_node& element) {
+    _scoreName = element.attribute("score").as_string();
+    _count = element.attribute("count").as_int();
+    _kind = _scoreName == "gold" ? ScoreCounter::Gold : _scoreName == "ticket" ? ScoreCounter::Tickets : -1;
+    if (_kind < 0)
+        eng::log("AwardScore: score [%s] is neither gold nor ticket; the award grants nothing",
+                 _scoreName.c_str());
+}
+
+void AwardScore::get() {
+    if (_kind >= 0) ScoreCounter::shared().addMoney(_kind, _count, true);
+}
+
+void AwardTowerUpgrade::setTowerNames(TowerNames names) {
+    towerNames() = std::move(names);
+}
+
+sx::IntrusivePtr<AwardTowerUpgrade> AwardTowerUpgrade::create() {
+    return sx::make_intrusive<AwardTowerUpgrade>();
+}
+
+void AwardTowerUpgrade::load(const pugi::xml_node& element) {
+    _towerName = element.attribute("tower").as_string();
+    if (_towerName != "random") return;
+    const std::vector<std::string> names = towerNames() ? towerNames()() : std::vector<std::string>();
+    _towerName.clear();
+    if (names.empty()) {
+        eng::log("AwardTowerUpgrade: [random] found no tower; the award grants nothing");
+        return;
+    }
+    const auto pick = static_cast<size_t>(sx::rand_0_1() * static_cast<float>(names.size()));
+    _towerName = names[std::min(pick, names.size() - 1)];
+}
+
+void AwardTowerUpgrade::get() {
+    if (_towerName.empty()) return;
+    auto& data = UserData::shared();
+    data.tower_upgradeLevel(_towerName, std::min(kMaxLevel, data.tower_upgradeLevel(_towerName) + 1));
+}
+
+sx::IntrusivePtr<AwardHeroPoint> AwardHeroPoint::create() {
+    return sx::make_intrusive<AwardHeroPoint>();
+}
+
+void AwardHeroPoint::load(const pugi::xml_node& element) {
+    _points = element.attribute("points").as_int();
+}
+
+void AwardHeroPoint::get() {
+    auto& data = UserData::shared();
+    data.write<int>("heropoints_gift", data.get<int>("heropoints_gift", 0) + _points);
+}
+
+sx::IntrusivePtr<AwardBonus> AwardBonus::create() {
+    return sx::make_intrusive<AwardBonus>();
+}
+
+void AwardBonus::load(const pugi::xml_node& element) {
+    _index = element.attribute("index").as_int();
+    _count = element.attribute("count").as_int();
+}
+
+void AwardBonus::get() {
+    UserData::shared().bonusitem_add(_index, _count);
+}
+
+void registerAwardTypes() {
+    auto& factory = sx::Factory::shared();
+    // The start sequence may run again in one process (tests, a restarted host loop).
+    if (factory.isBooked("awardscore")) return;
+    factory.book<AwardScore>("awardscore");
+    factory.book<AwardTowerUpgrade>("awardtowerupgrade");
+    factory.book<AwardHeroPoint>("awardheropoint");
+    factory.book<AwardBonus>("awardbonus");
+}

@@ -1,0 +1,85 @@
+#include "sx/Events/EventPlaySound.h"
+
+#include <algorithm>
+
+#include "engine/base/Director.h"
+#include "engine/base/Log.h"
+#include "engine/base/Scheduler.h"
+#include "sx/Audio/AudioEngine.h"
+#include "sx/common/Conversions.h"
+#include "sx/loadxml/macros.h"
+
+namespace sx {
+
+namespace {
+eng::Scheduler* scheduler() {
+    return eng::Director::getInstance()->getScheduler();
+}
+}  // namespace
+
+void EventPlaySound::setParam(const std::string& name, const std::string& text) {
+    const std::string value = macros::parse(text);
+    if (name == "sound") {
+        _sound = value;
+    } else if (name == "looped") {
+        _looped = strToBool(value);
+    } else if (name == "predelay") {
+        _predelay = strToFloat(value);
+    } else if (name == "duration") {
+        _duration = strToFloat(value);
+    } else if (name == "panoram") {
+        _panoram = strToFloat(value);
+        if (!(_panoram >= -1 && _panoram <= 1)) {
+            eng::log("EventPlaySound: panoram [%s]: _panoram >= -1 && _panoram <= 1", value.c_str());
+            _panoram = _panoram == _panoram ? std::clamp(_panoram, -1.f, 1.f) : 0.f;
+        }
+    } else {
+        EventBase::setParam(name, text);
+    }
+}
+
+std::string EventPlaySound::getParam(const std::string& name) const {
+    if (name == "sound") return _sound;
+    if (name == "looped") return toStr(_looped);
+    if (name == "predelay") return toStr(_predelay);
+    if (name == "duration") return toStr(_duration);
+    if (name == "panoram") return toStr(_panoram);
+    return {};
+}
+
+std::string EventPlaySound::key(const char* step) const {
+    return std::string("EventPlaySound::") + step + std::to_string(getObjectId());
+}
+
+void EventPlaySound::execute(NodeExt* owner) {
+    (void)owner;
+    if (_looped && !(_duration > 0)) {
+        eng::log("EventPlaySound: sound [%s]: _looped ? _duration > 0 : true", _sound.c_str());
+        _looped = false;
+    }
+    if (!(_predelay > 0)) {
+        play();
+        return;
+    }
+    const std::string playKey = key("play");
+    if (scheduler()->isScheduled(playKey, this)) return;
+    IntrusivePtr<EventPlaySound> self(this);
+    scheduler()->scheduleOnce([self](float) { self->play(); }, this, _predelay, playKey);
+}
+
+void EventPlaySound::play() {
+    IntrusivePtr<EventPlaySound> self(this);
+    auto& audio = AudioEngine::shared();
+    if (_looped && _soundNumber != -1 && audio.isEffectPlaying(_soundNumber)) return;
+    _soundNumber = audio.playEffect(_sound, _looped, _panoram);
+    if (!_looped || _soundNumber == -1) return;
+    const std::string stopKey = key("stop");
+    if (scheduler()->isScheduled(stopKey, this)) return;
+    scheduler()->scheduleOnce([self](float) { self->stop(); }, this, _duration, stopKey);
+}
+
+void EventPlaySound::stop() {
+    if (_soundNumber != -1) AudioEngine::shared().stopEffect(_soundNumber);
+}
+
+}  // namespace sx

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "Config.h"
+#include "support/EngineTest.h"
+
+#include "engine/audio/NullAudioDevice.h"
+#include "sx/Audio/AudioEngine.h"
+#include "sx/Language.h"
+#include "sx/loadxml/macros.h"
+
+#include <string>
+
+namespace gametest {
+
+// A clean engine with the game's process-wide services back to their start: the configuration
+// from the shipped file, English, no macros, the audio engine on its defaults with no hooks.
+class StartupTest : public test::EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        restore();
+    }
+    void TearDown() override {
+        restore();
+        EngineTest::TearDown();
+    }
+    static void restore() {
+        Config::shared().load(Config::kFile);
+        sx::Language::setDeviceLanguage("en");
+        sx::Language::shared().load(sx::Language::kFile, "en");
+        sx::macros::clear();
+        sx::AudioEngine::clearHooks();
+        sx::AudioEngine::shared().reset();
+        sx::AudioEngine::shared().applySettings();
+    }
+    eng::NullAudioDevice* device() const {
+        return dynamic_cast<eng::NullAudioDevice*>(director()->getAudioDevice());
+    }
+    static std::string macro(const std::string& name) { return sx::macros::get(name); }
+};
+
+}  // namespace gametest

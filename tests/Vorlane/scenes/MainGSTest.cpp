@@ -1,0 +1,82 @@
+#include "scenes/MainGS.h"
+#include "scenes/SplashScene.h"
+
+#include "../StartupTest.h"
+
+#include "AppDelegate.h"
+#include "engine/platform/View.h"
+#include "sx/NodeExt.h"
+#include "sx/Text.h"
+#include "sx/common/NodePath.h"
+
+namespace {
+
+class MainGSTest : public gametest::StartupTest {
+protected:
+    void SetUp() override {
+        StartupTest::SetUp();
+        AppDelegate().loadXmlValues();  // the music and sound macros
+    }
+    std::string text(eng::Node* root, const std::string& path) {
+        auto* label = dynamic_cast<sx::Text*>(sx::getNodeByPath(root, path));
+        return label ? label->getString() : "<none>";
+    }
+    MainGS* runMenu() {
+        director()->runWithScene(MainGS::create().ptr());
+        step();
+        return dynamic_cast<MainGS*>(director()->getRunningScene());
+    }
+};
+
+TEST_F(MainGSTest, TheMenuShowsTheTextsOfTheLanguageAndPlaysItsMusic) {
+    for (const auto& [code, play] : {std::pair{"en", "Play"}, std::pair{"ru", "Играть"}}) {
+        sx::Language::shared().set(code);
+        sx::AudioEngine::shared().reset();
+        MainGS* menu = runMenu();
+        ASSERT_NE(menu, nullptr);
+        EXPECT_EQ(text(menu->getMenu(), "menu/play/caption"), play) << code;
+        EXPECT_EQ(text(menu->getMenu(), "title"), "VORLANE");
+        const int music = sx::AudioEngine::shared().musicNumber();
+        ASSERT_NE(music, -1) << code;
+        EXPECT_NE(device()->getFile(music).find("audio/music/mainmenu.mp3"), std::string::npos);
+        EXPECT_TRUE(device()->isLooping(music));
+        director()->reset();
+    }
+}
+
+TEST_F(MainGSTest, PlayShowsTheNoticeAndExitEndsTheGame) {
+    MainGS* menu = runMenu();
+    ASSERT_NE(menu, nullptr);
+    eng::Node* notice = menu->getMenu()->getChildByName("notice");
+    ASSERT_NE(notice, nullptr);
+    EXPECT_EQ(notice->getOpacity(), 0);
+    menu->getMenu()->get_callback_by_description("pushGame")(nullptr);
+    step(kStep, 40);
+    EXPECT_EQ(notice->getOpacity(), 255);
+    step(kStep, 120);
+    EXPECT_EQ(notice->getOpacity(), 0);
+
+    EXPECT_FALSE(director()->isEnding());
+    menu->getMenu()->get_callback_by_description("exit")(nullptr);
+    EXPECT_TRUE(director()->isEnding());
+}
+
+TEST_F(MainGSTest, TheSplashLeadsToTheMenuAfterItsTimeOrATap) {
+    director()->runWithScene(SplashScene::create().ptr());
+    step();
+    ASSERT_NE(dynamic_cast<SplashScene*>(director()->getRunningScene()), nullptr);
+    step(kStep, 110);
+    EXPECT_NE(dynamic_cast<SplashScene*>(director()->getRunningScene()), nullptr);
+    step(kStep, 12);
+    EXPECT_NE(dynamic_cast<MainGS*>(director()->getRunningScene()), nullptr);
+
+    director()->reset();
+    director()->runWithScene(SplashScene::create().ptr());
+    step();
+    director()->getView()->touchBegan(0, 600, 300);
+    director()->getView()->touchEnded(0, 600, 300);
+    step();
+    EXPECT_NE(dynamic_cast<MainGS*>(director()->getRunningScene()), nullptr);
+}
+
+}  // namespace

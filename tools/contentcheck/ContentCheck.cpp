@@ -1,0 +1,169 @@
+#include "tools/contentcheck/ContentCheck.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+
+#include "Config.h"
+#include "engine/platform/FileUtils.h"
+#include "game/UnitLayer.h"
+#include "game/UnitName.h"
+
+namespace contentcheck {
+
+namespace fs = std::filesystem;
+
+bool XmlFile::load(const std::string& fullPath) {
+    std::ifstream in(fullPath, std::ios::binary);
+    if (!in) {
+        _error = "cannot read the file";
+        return false;
+    }
+    std::stringstream buffer;
+    buffer << in.rdbuf();
+    const std::string text = buffer.str();
+    _lineStarts.assign(1, 0);
+    for (size_t i = 0; i < text.size(); ++i)
+        if (text[i] == '\n') _lineStarts.push_back(static_cast<std::ptrdiff_t>(i + 1));
+    const pugi::xml_parse_result result = _document.load_buffer(text.data(), text.size());
+    if (!result) {
+        _error = std::string("cannot parse: ") + result.description();
+        _errorLine = lineAt(result.offset);
+        return false;
+    }
+    if (!root()) {
+        _error = "no element in the file";
+        return false;
+    }
+    return true;
+}
+
+int XmlFile::lineAt(std::ptrdiff_t offset) const {
+    if (offset < 0 || _lineStarts.empty()) return 1;
+    const auto it = std::upper_bound(_lineStarts.begin(), _lineStarts.end(), offset);
+    return static_cast<int>(it - _lineStarts.begin());
+}
+
+Checker::Checker(std::string resourcesDir) : _resources(std::move(resourcesDir)) {}
+
+void Checker::report(const std::string& file, int line, std::string message) {
+    _problems.push_back({file, line, std::move(message)});
+}
+
+bool Checker::fileExists(const std::string& name) const {
+    return eng::FileUtils::getInstance()->isFileExist(name);
+}
+
+bool Checker::pictureExists(const std::string& name) const {
+    return _frames.count(name) != 0 || fileExists(name);
+}
+
+bool Checker::unitKnown(const std::string& name) const {
+    if (_unitsFolder) return fileExists(unitDescriptionPath(name));
+    return _roster.count(name) != 0;
+}
+
+int Checker::unitLayer(const std::string& name) const {
+    if (!_unitsFolder) {
+        auto it = _roster.find(name);
+        return it == _roster.end() ? 0 : it->second;
+    }
+    const std::string path = eng::FileUtils::getInstance()->fullPathForFilename(unitDescriptionPath(name));
+    XmlFile unit;
+    if (path.empty() || !unit.load(path)) return 0;
+    // An empty "unitlayer" means any layer; a missing one leaves the unit on the earth.
+    const pugi::xml_attribute layer = unit.root().attribute("unitlayer");
+    if (!layer) return kUnitLayerEarth;
+    return *layer.value() ? strToUnitLayer(layer.value()) : kUnitLayerAny;
+}
+
+void Checker::collectAtlasFrames() {
+    const fs::path images = fs::path(_resources) / "images";
+    if (!fs::is_directory(images)) return;
+    for (const auto& entry : fs::recursive_directory_iterator(images)) {
+        if (entry.path().extension() != ".atlas") continue;
+        XmlFile atlas;
+        if (!atlas.load(entry.path().string())) continue;
+        for (const pugi::xml_node& frame : atlas.root().children("frame"))
+            _frames.insert(frame.attribute("name").as_string());
+    }
+}
+
+void Checker::readRoster() {
+    const std::string name = "ini/maps/roster.xml";
+    XmlFile roster;
+    if (!roster.load((fs::path(_resources) / name).string())) return;
+    for (const pugi::xml_node& creep : roster.root().children()) {
+        if (creep.type() != pugi::node_element) continue;
+        const std::string creepName = creep.attribute("name").as_string();
+        const std::string layer = creep.attribute("layer").as_string();
+        if (!isValidUnitName(creepName))
+            report(name, roster.lineOf(creep), "creep name [" + creepName + "] is not a valid unit name");
+        if (unitLayerToStr(strToUnitLayer(layer)) != layer)
+            report(name, roster.lineOf(creep), "unknown layer [" + layer + "]");
+        _roster[creepName] = strToUnitLayer(layer);
+    }
+}
+
+void Checker::readFieldEvents() {
+    for (const char* name : {"ini/gamescene/gamelayer.xml", "ini/gamescene/gamelayer_actions.xml"}) {
+        XmlFile description;
+        if (!description.load((fs::path(_resources) / name).string())) continue;
+        _fieldDescribed = true;
+        for (const pugi::xml_node& list : description.root().child("events").children())
+            _fieldEvents.insert(list.attribute("name").as_string());
+    }
+}
+
+void Checker::checkFile(const std::string& relative) {
+    if (fs::path(relative).extension() != ".xml") return;
+    XmlFile file;
+    if (!file.load((fs::path(_resources) / relative).string())) {
+        report(relative, file.errorLine(), file.error());
+        return;
+    }
+    static const std::regex level(R"(ini/maps/(map|online_)\d+\.xml)");
+    if (std::regex_match(relative, level)) {
+        checkLevel(*this, file, relative);
+    } else if (relative.starts_with("ini/maps/animations/")) {
+        checkNodeDescription(*this, file, relative, "sprite");
+    } else if (relative.starts_with("ini/units/") || relative == "ini/maps/roster.xml") {
+        // Unit descriptions are checked by the unit work; the roster was read at the start.
+    } else if (relative.starts_with("ini/") && looksLikeNodeDescription(file.root())) {
+        checkNodeDescription(*this, file, relative);
+    }
+}
+
+std::vector<Problem> Checker::run() {
+    _problems.clear();
+    auto* files = eng::FileUtils::getInstance();
+    files->setSearchPaths({_resources});
+    files->setSearchResolutionsOrder({});
+    files->purgeCachedEntries();
+    if (files->isFileExist(Config::kFile)) Config::shared().load(Config::kFile);
+
+    collectAtlasFrames();
+    _unitsFolder = fs::is_directory(fs::path(_resources) / "ini" / "units");
+    readRoster();
+    readFieldEvents();
+
+    std::vector<std::string> names;
+    for (const char* folder : {"ini", "lang"}) {
+        const fs::path root = fs::path(_resources) / folder;
+        if (!fs::is_directory(root)) continue;
+        for (const auto& entry : fs::recursive_directory_iterator(root))
+            if (entry.is_regular_file())
+                names.push_back(fs::relative(entry.path(), _resources).generic_string());
+    }
+    std::sort(names.begin(), names.end());
+    for (const std::string& name : names) checkFile(name);
+
+    std::stable_sort(_problems.begin(), _problems.end(), [](const Problem& a, const Problem& b) {
+        return a.file != b.file ? a.file < b.file : a.line < b.line;
+    });
+    return _problems;
+}
+
+}  // namespace contentcheck

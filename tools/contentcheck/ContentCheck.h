@@ -1,0 +1,97 @@
+#pragma once
+
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <pugixml.hpp>
+
+// Checks the game's content under a resources folder the way the game reads it, and reports each
+// problem with the file and line it lies on. It checks the kinds of file it knows (levels,
+// decoration and node descriptions, the creep roster) and that every XML file parses; files of
+// other kinds are skipped.
+namespace contentcheck {
+
+struct Problem {
+    std::string file;  // relative to the resources folder
+    int line = 0;
+    std::string message;
+    std::string text() const { return file + ":" + std::to_string(line) + ": " + message; }
+};
+
+// One parsed XML file with its line numbers.
+class XmlFile {
+public:
+    // False when the file cannot be read or parsed; error() then says why and errorLine() where.
+    bool load(const std::string& fullPath);
+    const pugi::xml_document& document() const { return _document; }
+    pugi::xml_node root() const { return _document.document_element(); }
+    int lineOf(const pugi::xml_node& node) const { return lineAt(node.offset_debug()); }
+    int lineAt(std::ptrdiff_t offset) const;
+    const std::string& error() const { return _error; }
+    int errorLine() const { return _errorLine; }
+
+private:
+    pugi::xml_document _document;
+    std::vector<std::ptrdiff_t> _lineStarts;
+    std::string _error;
+    int _errorLine = 1;
+};
+
+class Checker {
+public:
+    // The folder holds ini/, images/, ... as the game's search path does.
+    explicit Checker(std::string resourcesDir);
+    // Every problem found, ordered by file and line.
+    std::vector<Problem> run();
+
+    // Used by the checks of single kinds.
+    void report(const std::string& file, int line, std::string message);
+    bool fileExists(const std::string& name) const;
+    // A file, or a frame of one of the atlases under images/.
+    bool pictureExists(const std::string& name) const;
+    // Whether the creep is known: its unit description when ini/units/ exists, else the roster.
+    bool unitKnown(const std::string& name) const;
+    // The layer the creep walks (UnitLayer); 0 when unknown.
+    int unitLayer(const std::string& name) const;
+    // Event list names that the field layer defines for itself (its own descriptions), and
+    // whether those descriptions exist at all.
+    const std::set<std::string>& fieldEventLists() const { return _fieldEvents; }
+    bool fieldDescribed() const { return _fieldDescribed; }
+    const std::string& resources() const { return _resources; }
+
+private:
+    void collectAtlasFrames();
+    void readRoster();
+    void readFieldEvents();
+    void checkFile(const std::string& relative);
+
+    std::string _resources;
+    std::vector<Problem> _problems;
+    std::set<std::string> _frames;
+    std::map<std::string, int> _roster;  // name -> layer
+    bool _unitsFolder = false;
+    std::set<std::string> _fieldEvents;
+    bool _fieldDescribed = false;
+};
+
+// The checks of single kinds of file, each given the parsed file and its name.
+void checkLevel(Checker& checker, const XmlFile& file, const std::string& name);
+// A node description; `type` is the kind of node it is applied to when its root names none.
+void checkNodeDescription(Checker& checker, const XmlFile& file, const std::string& name,
+                          const std::string& type = "");
+// A node description inside another file (an inline "node" of an event), with that file's lines.
+void checkNodeElement(Checker& checker, const XmlFile& file, const std::string& name,
+                      const pugi::xml_node& element, const std::string& type);
+// Whether a root element reads as a node description (a type, a template, or the loader's
+// child elements).
+bool looksLikeNodeDescription(const pugi::xml_node& root);
+
+// Event elements: the type is known, "setproperty" names a property the target takes,
+// "createnode" builds what it names. `lists` are the event list names the owner has; a
+// "runevent" without a target must name one of them (unless `lists` is null: not known).
+void checkEvent(Checker& checker, const XmlFile& file, const std::string& name, const pugi::xml_node& event,
+                const std::set<std::string>* lists, bool ownerIsField);
+
+}  // namespace contentcheck

@@ -1,0 +1,388 @@
+// Level files: what the board and the field read, and what the waves ask of the routes.
+#include <cmath>
+#include <cstdlib>
+#include <map>
+#include <regex>
+
+#include "game/GameMode.h"
+#include "game/HeadlessField.h"
+#include "game/RadiusEllipse.h"
+#include "game/RouteSubType.h"
+#include "game/UnitLayer.h"
+#include "game/UnitName.h"
+#include "game/gameboard.h"
+#include "sx/loadxml/xmlLoader.h"
+#include "tools/contentcheck/ContentCheck.h"
+
+namespace contentcheck {
+
+namespace {
+
+// Nearer than this to a line creeps walk, a tower place stands on the road.
+constexpr float kRoadClearance = 50;
+// Tower places whose centres are nearer than this overlap on the field.
+constexpr float kPlaceSpacing = 72;
+
+using Names = std::set<std::string>;
+
+const Names kRootAttributes = {"bg",    "startscore", "healths", "star1",
+                               "star2", "star3",      "exclude", "wave_cooldown"};
+const Names kParamsAttributes = {"startscore", "healths", "star1",        "star2",
+                                 "star3",      "exclude", "wave_cooldown"};
+const Names kRouteAttributes = {"name", "type", "onlyforhero"};
+const Names kPointAttributes = {"x", "y"};
+const Names kPlaceAttributes = {"x", "y", "active"};
+const Names kDecorationAttributes = {"x", "y", "z", "action"};
+const Names kWavesAttributes = {"defaultdelayonewave", "rate", "rateinc", "infinitymodewavestrech"};
+const Names kWaveAttributes = {
+    "dev",          "routetype",    "delayonewave",        "defaultname",       "defaulthealthrate",
+    "defaultscore", "defaultdelay", "defaultroutesubtype", "defaultrouteindex", "count"};
+const Names kCreepAttributes = {"name", "healthrate", "score", "delay", "routesubtype", "routeindex"};
+const Names kRootChildren = {"events",         "routes", "towerplaces", "waves",    "waves_hard",
+                             "waves_survival", "normal", "hard",        "survival", "decorations"};
+
+struct Level {
+    Checker& checker;
+    const XmlFile& file;
+    const std::string& name;
+    bool online;
+
+    void report(const pugi::xml_node& node, std::string message) const {
+        checker.report(name, file.lineOf(node), std::move(message));
+    }
+    void attributes(const pugi::xml_node& node, const Names& known) const {
+        for (const pugi::xml_attribute& attr : node.attributes())
+            if (!known.count(attr.name()))
+                report(node, "unknown attribute [" + std::string(attr.name()) + "] of [" + node.name() + "]");
+    }
+    // Numbers must read whole: "12px" or "" would quietly read as something else.
+    void numbers(const pugi::xml_node& node, std::initializer_list<const char*> names) const {
+        for (const char* attrName : names) {
+            const pugi::xml_attribute attr = node.attribute(attrName);
+            if (!attr) continue;
+            char* end = nullptr;
+            std::strtod(attr.value(), &end);
+            if (!*attr.value() || *end)
+                report(node, "[" + std::string(attrName) + "] is not a number: [" + attr.value() + "]");
+        }
+    }
+};
+
+struct RouteInfo {
+    int line = 0;
+    TripleRoute route;
+};
+
+bool knownSubType(const std::string& text) {
+    return text == "main" || text == "left" || text == "right" || text == "random" || text == "-1";
+}
+
+bool knownLayer(const std::string& text) {
+    return unitLayerToStr(strToUnitLayer(text)) == text;
+}
+
+std::vector<RouteInfo> checkRoutes(const Level& level, const pugi::xml_node& routes) {
+    std::map<int, RouteInfo> byIndex;
+    for (const pugi::xml_node& element : routes.children()) {
+        if (element.type() != pugi::node_element) continue;
+        level.attributes(element, kRouteAttributes);
+        level.numbers(element, {"name"});
+        const int index = element.attribute("name").as_int(0);
+        const std::string type = element.attribute("type").as_string();
+        if (element.attribute("type") && !knownLayer(type))
+            level.report(element, "unknown route type [" + type + "]");
+        if (auto it = byIndex.find(index); it != byIndex.end()) {
+            level.report(element, "duplicate route index " + std::to_string(index) + " (first at line " +
+                                      std::to_string(it->second.line) + "); this one is dropped");
+            continue;
+        }
+        RouteInfo& info = byIndex[index];
+        info.line = level.file.lineOf(element);
+        info.route.type = strToUnitLayer(type);
+        info.route.onlyForHero = element.attribute("onlyforhero").as_bool(false);
+        for (const char* lineName : {"main", "left", "right"}) {
+            const pugi::xml_node line = element.child(lineName);
+            if (!line) {
+                level.report(element, "route " + std::to_string(index) + " has no [" + lineName + "] line");
+                continue;
+            }
+            int points = 0;
+            for (const pugi::xml_node& point : line.children()) {
+                if (point.type() != pugi::node_element) continue;
+                level.attributes(point, kPointAttributes);
+                level.numbers(point, {"x", "y"});
+                ++points;
+            }
+            if (points < 2)
+                level.report(line, "route " + std::to_string(index) + " line [" + lineName +
+                                       "] has fewer than two points");
+        }
+        GameBoard::loadRoute(info.route.main, element.child("main"));
+        GameBoard::loadRoute(info.route.left, element.child("left"));
+        GameBoard::loadRoute(info.route.right, element.child("right"));
+    }
+    // Waves name routes by their position in name order, so names should count from 0.
+    std::vector<RouteInfo> ordered;
+    int expected = 0;
+    for (auto& [index, info] : byIndex) {
+        if (index != expected)
+            level.checker.report(level.name, info.line,
+                                 "route named " + std::to_string(index) + " stands at position " +
+                                     std::to_string(expected) +
+                                     ": waves count positions; name routes 0, 1, 2...");
+        ordered.push_back(info);
+        ++expected;
+    }
+    return ordered;
+}
+
+float distanceToLine(const eng::Vec2& point, const Route& line) {
+    TripleRoute probe;
+    probe.main = line;
+    float distance = 0;
+    GameBoard::checkPointOnRoute(point, probe, 0, &distance);
+    return distance;
+}
+
+void checkPlaces(const Level& level, const pugi::xml_node& places, const std::vector<RouteInfo>& routes) {
+    struct Seen {
+        eng::Vec2 position;
+        int line;
+    };
+    std::vector<Seen> seen;
+    for (const pugi::xml_node& element : places.children()) {
+        if (element.type() != pugi::node_element) continue;
+        level.attributes(element, kPlaceAttributes);
+        level.numbers(element, {"x", "y"});
+        const eng::Vec2 position(element.attribute("x").as_float(), element.attribute("y").as_float());
+        for (size_t i = 0; i < routes.size(); ++i) {
+            const TripleRoute& route = routes[i].route;
+            if (route.type == kUnitLayerSky) continue;
+            for (const Route* line : {&route.main, &route.left, &route.right}) {
+                if (line->size() < 2 || distanceToLine(position, *line) >= kRoadClearance) continue;
+                level.report(element, "tower place stands on the road of route " + std::to_string(i));
+                break;
+            }
+        }
+        for (const Seen& other : seen) {
+            if (checkRadiusByEllipse(other.position, position, HeadlessField::kPlaceClickRadius)) {
+                level.report(element, "tower place lies in the click area of the place at line " +
+                                          std::to_string(other.line) + "; the board skips it");
+            } else if (other.position.distance(position) < kPlaceSpacing) {
+                level.report(element, "tower place overlaps the place at line " + std::to_string(other.line));
+            }
+        }
+        seen.push_back({position, level.file.lineOf(element)});
+    }
+}
+
+// A creep of that layer gets a road when the route at its index has the layer, or any route has.
+bool routeFor(const std::vector<RouteInfo>& routes, int layer) {
+    for (const RouteInfo& info : routes)
+        if (info.route.type == layer) return true;
+    return false;
+}
+
+void checkCreep(const Level& level, const pugi::xml_node& element, const std::string& creep, int routeIndex,
+                const std::vector<RouteInfo>& routes) {
+    if (!isValidUnitName(creep)) {
+        level.report(element, "creep name [" + creep + "] is not a valid unit name");
+        return;
+    }
+    if (!level.checker.unitKnown(creep)) {
+        level.report(element, "unknown unit [" + creep + "]");
+        return;
+    }
+    if (routeIndex < 0 || routeIndex >= static_cast<int>(routes.size())) {
+        level.report(element, "route index " + std::to_string(routeIndex) +
+                                  " names no route (the level has " + std::to_string(routes.size()) + ")");
+        return;
+    }
+    const int layer = level.checker.unitLayer(creep);
+    if (layer && !routeFor(routes, layer))
+        level.report(element, "no route of layer [" + unitLayerToStr(layer) + "] for creep [" + creep + "]");
+}
+
+// The number of waves that make creeps.
+int checkWaves(const Level& level, const pugi::xml_node& waves, const std::vector<RouteInfo>& routes) {
+    level.attributes(waves, kWavesAttributes);
+    level.numbers(waves, {"defaultdelayonewave", "rate", "rateinc", "infinitymodewavestrech"});
+    int count = 0;
+    for (const pugi::xml_node& wave : waves.children()) {
+        if (wave.type() != pugi::node_element) continue;
+        if (std::string(wave.name()) != "wave") {
+            level.report(wave, "element [" + std::string(wave.name()) + "] is not a wave; it is skipped");
+            continue;
+        }
+        level.attributes(wave, kWaveAttributes);
+        level.numbers(wave, {"delayonewave", "defaulthealthrate", "defaultscore", "defaultdelay",
+                             "defaultrouteindex", "count"});
+        const std::string type = wave.attribute("routetype").as_string();
+        if (wave.attribute("routetype") && !knownLayer(type))
+            level.report(wave, "unknown route type [" + type + "]");
+        const std::string defaultSub = wave.attribute("defaultroutesubtype").as_string();
+        if (wave.attribute("defaultroutesubtype") && !knownSubType(defaultSub))
+            level.report(wave, "unknown route sub-type [" + defaultSub + "]");
+        const std::string defaultName = wave.attribute("defaultname").as_string();
+        const int defaultRoute = wave.attribute("defaultrouteindex").as_int(0);
+        const bool dev = wave.attribute("dev").as_bool(false);
+
+        int creeps = 0;
+        if (wave.attribute("count").as_int(0) > 0) {
+            if (defaultName.empty() || wave.attribute("defaulthealthrate").as_float(0) == 0 ||
+                wave.attribute("defaultscore").as_float(0) == 0 ||
+                wave.attribute("defaultdelay").as_float(0) == 0) {
+                level.report(wave,
+                             "a wave with [count] needs defaultname, defaulthealthrate, defaultscore and "
+                             "defaultdelay");
+            }
+            checkCreep(level, wave, defaultName, defaultRoute, routes);
+            creeps = wave.attribute("count").as_int(0);
+        } else {
+            for (const pugi::xml_node& entry : wave.children()) {
+                if (entry.type() != pugi::node_element) continue;
+                level.attributes(entry, kCreepAttributes);
+                level.numbers(entry, {"healthrate", "score", "delay", "routeindex"});
+                const std::string sub = entry.attribute("routesubtype").as_string();
+                if (entry.attribute("routesubtype") && !knownSubType(sub))
+                    level.report(entry, "unknown route sub-type [" + sub + "]");
+                std::string creep = entry.attribute("name").as_string();
+                if (creep.empty()) creep = defaultName;
+                int route = entry.attribute("routeindex").as_int(0);
+                if (route == 0) route = defaultRoute;
+                checkCreep(level, entry, creep, route, routes);
+                ++creeps;
+            }
+        }
+        if (creeps == 0)
+            level.report(wave, "wave makes no creep");
+        else if (!dev)
+            ++count;
+    }
+    return count;
+}
+
+void checkEvents(const Level& level, const pugi::xml_node& events,
+                 const std::map<std::string, int>& waveCounts) {
+    static const std::regex startWave(R"(startwave(\d+)(normal|hard|survival|multiplayer)?)");
+    const std::set<std::string>* fieldLists =
+        level.checker.fieldDescribed() ? &level.checker.fieldEventLists() : nullptr;
+    for (const pugi::xml_node& list : events.children()) {
+        if (list.type() != pugi::node_element) continue;
+        level.attributes(list, {"name"});
+        const std::string listName = list.attribute("name").as_string();
+        std::smatch match;
+        if (!std::regex_match(listName, match, startWave)) {
+            level.report(list, "event list [" + listName +
+                                   "] is never run: the board runs startwave<N> and "
+                                   "startwave<N><mode>");
+        } else {
+            const int wave = std::stoi(match[1]);
+            int waves = 0;
+            if (match[2].matched) {
+                auto it = waveCounts.find(match[2]);
+                waves = it == waveCounts.end() ? 0 : it->second;
+            } else {
+                for (const auto& [mode, n] : waveCounts) waves = std::max(waves, n);
+            }
+            if (wave >= waves)
+                level.report(list, "event list [" + listName + "] is never run: the mode has " +
+                                       std::to_string(waves) + " waves");
+        }
+        for (const pugi::xml_node& event : list.children())
+            if (event.type() == pugi::node_element)
+                checkEvent(level.checker, level.file, level.name, event, fieldLists, true);
+    }
+}
+
+void checkDecorations(const Level& level, const pugi::xml_node& decorations) {
+    for (const pugi::xml_node& decoration : decorations.children()) {
+        if (decoration.type() != pugi::node_element) continue;
+        level.attributes(decoration, kDecorationAttributes);
+        level.numbers(decoration, {"x", "y", "z"});
+        const std::string kind = decoration.name();
+        const std::string description = "ini/maps/animations/" + kind + ".xml";
+        if (!level.checker.fileExists(description))
+            level.report(decoration, "decoration [" + kind + "] has no description [" + description + "]");
+        const std::string action = decoration.attribute("action").as_string();
+        if (!action.empty() && !sx::xmlLoader::load_action(action))
+            level.report(decoration, "action [" + action + "] builds no action");
+    }
+}
+
+// The board's own reading must agree with what the file says.
+void loadLikeTheGame(const Level& level, int levelIndex, const std::vector<RouteInfo>& routes,
+                     size_t places) {
+    const GameMode mode = level.online ? GameMode::multiplayer : GameMode::normal;
+    auto field = HeadlessField::create();
+    auto board = GameBoard::create();
+    board->setField(field.ptr());
+    board->loadLevel(levelIndex, mode);
+    const pugi::xml_node root = level.file.root();
+    if (board->getCreepsRoutes().size() != routes.size())
+        level.report(root, "the board loads " + std::to_string(board->getCreepsRoutes().size()) +
+                               " routes where the file has " + std::to_string(routes.size()));
+    if (board->getTowerPlaceDefs().size() != places)
+        level.report(root, "the board loads " + std::to_string(board->getTowerPlaceDefs().size()) +
+                               " tower places where the file has " + std::to_string(places));
+}
+
+}  // namespace
+
+void checkLevel(Checker& checker, const XmlFile& file, const std::string& name) {
+    static const std::regex levelName(R"(ini/maps/(map|online_)(\d+)\.xml)");
+    std::smatch match;
+    std::regex_match(name, match, levelName);
+    const Level level{checker, file, name, match[1] == "online_"};
+    const pugi::xml_node root = file.root();
+    level.attributes(root, kRootAttributes);
+    for (const pugi::xml_node& child : root.children())
+        if (child.type() == pugi::node_element && !kRootChildren.count(child.name()))
+            level.report(child, "unknown element [" + std::string(child.name()) + "]");
+
+    std::string background = root.attribute("bg").as_string();
+    if (background.empty()) background = "images/maps/map" + std::to_string(std::stoi(match[2]) + 1) + ".jpg";
+    if (!checker.pictureExists(background)) level.report(root, "missing picture [" + background + "]");
+
+    for (const char* params : {"normal", "hard", "survival"}) {
+        const pugi::xml_node element = root.child(params);
+        if (!element) continue;
+        level.attributes(element, kParamsAttributes);
+        level.numbers(element, {"startscore", "healths", "star1", "star2", "star3", "wave_cooldown"});
+    }
+    level.numbers(root, {"startscore", "healths", "star1", "star2", "star3", "wave_cooldown"});
+
+    std::vector<RouteInfo> routes;
+    if (const pugi::xml_node element = root.child("routes"))
+        routes = checkRoutes(level, element);
+    else
+        level.report(root, "level has no [routes]");
+
+    size_t places = 0;
+    if (const pugi::xml_node element = root.child("towerplaces")) {
+        checkPlaces(level, element, routes);
+        for (const pugi::xml_node& place : element.children()) places += place.type() == pugi::node_element;
+    } else {
+        level.report(root, "level has no [towerplaces]");
+    }
+
+    std::map<std::string, int> waveCounts;
+    const std::vector<GameMode> modes =
+        level.online ? std::vector<GameMode>{GameMode::multiplayer}
+                     : std::vector<GameMode>{GameMode::normal, GameMode::hard, GameMode::survival};
+    for (const GameMode mode : modes) {
+        const char* wavesName = levelWavesElement(mode);
+        const pugi::xml_node waves = root.child(wavesName);
+        if (!waves) {
+            level.report(root, std::string("level has no [") + wavesName + "] for the " + gameModeWord(mode) +
+                                   " mode");
+            continue;
+        }
+        waveCounts[gameModeWord(mode)] = checkWaves(level, waves, routes);
+    }
+    checkEvents(level, root.child("events"), waveCounts);
+    checkDecorations(level, root.child("decorations"));
+    loadLikeTheGame(level, std::stoi(match[2]), routes, places);
+}
+
+}  // namespace contentcheck

@@ -1,0 +1,241 @@
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "support/EngineTest.h"
+#include "tools/contentcheck/ContentCheck.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A small level that is clean; each case below breaks one thing in it. Line numbers matter.
+const char* const kLevel = R"(<level>
+    <normal startscore="100" healths="20" star1="1" star2="10" star3="18"/>
+    <routes>
+        <route name="0" type="earth">
+            <main><p x="0" y="500"/><p x="1000" y="500"/></main>
+            <left><p x="0" y="516"/><p x="1000" y="516"/></left>
+            <right><p x="0" y="484"/><p x="1000" y="484"/></right>
+        </route>
+        <route name="1" type="sky">
+            <main><p x="0" y="900"/><p x="1000" y="900"/></main>
+            <left><p x="0" y="916"/><p x="1000" y="916"/></left>
+            <right><p x="0" y="884"/><p x="1000" y="884"/></right>
+        </route>
+    </routes>
+    <towerplaces>
+        <place x="200" y="400" active="yes"/>
+        <place x="400" y="400"/>
+    </towerplaces>
+    <events>
+        <list name="startwave0"><setproperty property="shake" value="2"/></list>
+    </events>
+    <waves>
+        <wave count="3" defaultname="creep_runner" defaultdelay="1" defaultscore="5" defaulthealthrate="1"/>
+        <wave><creep name="creep_flyer" routeindex="1" delay="1"/></wave>
+    </waves>
+    <waves_hard><wave count="2" defaultname="creep_runner" defaultdelay="1" defaultscore="5" defaulthealthrate="1"/></waves_hard>
+    <waves_survival><wave count="2" defaultname="creep_runner" defaultdelay="1" defaultscore="5" defaulthealthrate="1"/></waves_survival>
+    <decorations><tree x="600" y="300"/><base_point x="900" y="300" action="RotateBy[1,5]"/></decorations>
+</level>
+)";
+
+class ContentCheckTest : public test::EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        root = writableDir + "/resources";
+        write("ini/maps/map0.xml", kLevel);
+        write(
+            "ini/maps/roster.xml",
+            R"(<roster><creep name="creep_runner" layer="earth"/><creep name="creep_flyer" layer="sky"/></roster>)");
+        write("ini/maps/animations/tree.xml", R"(<tree image="images/maps/decor/tree.png"/>)");
+        write("ini/maps/animations/base_point.xml", "<base_point/>");
+        write("images/maps/map1.jpg", "picture");
+        write("images/maps/decor/tree.png", "picture");
+    }
+    void write(const std::string& name, const std::string& text) {
+        fs::create_directories(fs::path(root / fs::path(name)).parent_path());
+        std::ofstream(root / fs::path(name)) << text;
+    }
+    void remove(const std::string& name) { fs::remove(root / fs::path(name)); }
+    std::vector<std::string> check() {
+        std::vector<std::string> lines;
+        for (const auto& problem : contentcheck::Checker(root.string()).run())
+            lines.push_back(problem.text());
+        return lines;
+    }
+    // The level with one piece of text replaced (it must occur).
+    static std::string level(const std::string& from, const std::string& to) {
+        std::string text = kLevel;
+        const size_t at = text.find(from);
+        EXPECT_NE(at, std::string::npos) << from;
+        if (at != std::string::npos) text.replace(at, from.size(), to);
+        return text;
+    }
+    static std::string joined(const std::vector<std::string>& lines) {
+        std::string out;
+        for (const auto& line : lines) out += line + "\n";
+        return out;
+    }
+    static bool has(const std::vector<std::string>& lines, const std::string& fragment) {
+        for (const auto& line : lines)
+            if (line.find(fragment) != std::string::npos) return true;
+        return false;
+    }
+
+    fs::path root;
+};
+
+TEST_F(ContentCheckTest, CleanContentGivesNothing) {
+    EXPECT_EQ(joined(check()), "");
+}
+
+TEST_F(ContentCheckTest, BrokenLevelsAreReportedWhereTheFaultIs) {
+    struct Case {
+        const char* from;
+        const char* to;
+        const char* expected;  // "file:line: message" or a leading part of it
+    };
+    const Case cases[] = {
+        {R"(<left><p x="0" y="516"/><p x="1000" y="516"/></left>)", "",
+         "map0.xml:4: route 0 has no [left] line"},
+        {R"(<left><p x="0" y="516"/><p x="1000" y="516"/></left>)", R"(<left><p x="0" y="516"/></left>)",
+         "map0.xml:6: route 0 line [left] has fewer than two points"},
+        {R"(<place x="400" y="400"/>)", R"(<place x="400" y="480"/>)",
+         "map0.xml:17: tower place stands on the road of route 0"},
+        {R"(<place x="400" y="400"/>)", R"(<place x="260" y="400"/>)",
+         "map0.xml:17: tower place overlaps the place at line 16"},
+        {R"(<place x="400" y="400"/>)", R"(<place x="230" y="400"/>)",
+         "map0.xml:17: tower place lies in the click area of the place at line 16"},
+        {"creep_flyer", "creep_ghost", "map0.xml:24: unknown unit [creep_ghost]"},
+        {R"(routeindex="1")", R"(routeindex="5")",
+         "map0.xml:24: route index 5 names no route (the level has 2)"},
+        {R"(count="3" defaultname="creep_runner")", R"(count="3" defaultname="../config")",
+         "map0.xml:23: creep name [../config] is not a valid unit name"},
+        {R"(<route name="1" type="sky">)", R"(<route name="1" type="earth">)",
+         "map0.xml:24: no route of layer [sky] for creep [creep_flyer]"},
+        {"<level>", R"(<level bg="images/maps/none.jpg">)",
+         "map0.xml:1: missing picture [images/maps/none.jpg]"},
+        {R"(name="startwave0")", R"(name="startwave2")", "map0.xml:20: event list [startwave2] is never run"},
+        {R"(name="startwave0")", R"(name="startwave0hard")", ""},
+        {R"(name="startwave0")", R"(name="onboss")", "map0.xml:20: event list [onboss] is never run"},
+        {R"(property="shake")", R"(property="shaek")", "map0.xml:20: unknown property [shaek]"},
+        {"<setproperty ", "<setproprty ", "map0.xml:20: unknown event type [setproprty]"},
+        {R"(<place x="400" y="400"/>)", R"(<place x="400" y="400" actve="yes"/>)",
+         "map0.xml:17: unknown attribute [actve] of [place]"},
+        {R"(<wave><creep name)", R"(<wave><creep nmae)", "map0.xml:24: unknown attribute [nmae] of [creep]"},
+        {R"(<place x="400" y="400"/>)", R"(<place x="400px" y="400"/>)",
+         "map0.xml:17: [x] is not a number: [400px]"},
+        {R"(<route name="1" type="sky">)", R"(<route name="0" type="sky">)",
+         "map0.xml:9: duplicate route index 0 (first at line 4); this one is dropped"},
+        {R"(<route name="1" type="sky">)", R"(<route name="2" type="sky">)",
+         "map0.xml:9: route named 2 stands at position 1"},
+        {R"(<route name="1" type="sky">)", R"(<route name="1" type="air">)",
+         "map0.xml:9: unknown route type [air]"},
+        {R"(<waves_hard><wave count="2" defaultname="creep_runner" defaultdelay="1" defaultscore="5" defaulthealthrate="1"/></waves_hard>)",
+         "", "map0.xml:1: level has no [waves_hard] for the hard mode"},
+        {"<tree x", "<oak x",
+         "map0.xml:28: decoration [oak] has no description [ini/maps/animations/oak.xml]"},
+        {"RotateBy[1,5]", "Wobble[1]", "map0.xml:28: action [Wobble[1]] builds no action"},
+        {R"(<wave count="2" defaultname="creep_runner" defaultdelay="1" defaultscore="5" defaulthealthrate="1"/></waves_hard>)",
+         R"(<wave count="2" defaultname="creep_runner" defaultdelay="1" defaulthealthrate="1"/></waves_hard>)",
+         "map0.xml:26: a wave with [count] needs defaultname"},
+        {R"(<wave><creep name="creep_flyer" routeindex="1" delay="1"/></wave>)", "<wave/>",
+         "map0.xml:24: wave makes no creep"},
+        {"    </towerplaces>\n", "\n", "map0.xml:29: cannot parse"},
+    };
+    for (const Case& c : cases) {
+        write("ini/maps/map0.xml", level(c.from, c.to));
+        const auto lines = check();
+        if (*c.expected == 0) {
+            EXPECT_EQ(joined(lines), "") << c.to;
+        } else {
+            EXPECT_TRUE(has(lines, std::string("ini/maps/") + c.expected)) << c.expected << "\ngot:\n"
+                                                                           << joined(lines);
+        }
+    }
+}
+
+TEST_F(ContentCheckTest, NodeDescriptionsAreCheckedByTheirType) {
+    write("ini/samples/panel.xml", R"(<node type="sprite" image="images/maps/decor/tree.png">
+  <children>
+    <node type="sprite" imag="images/maps/decor/tree.png"/>
+    <node type="sprite" image="images/none.png"/>
+    <node type="label" font="fonts/none.fnt" text="x"/>
+    <label type="label"/>
+  </children>
+  <events>
+    <list name="show"><runevent event="show"/><runevent event="hide"/><jump/></list>
+  </events>
+</node>
+)");
+    const auto lines = check();
+    EXPECT_TRUE(has(lines, "ini/samples/panel.xml:3: unknown property [imag] for a node of type [sprite]"))
+        << joined(lines);
+    EXPECT_TRUE(has(lines, "ini/samples/panel.xml:4: missing picture [images/none.png]"));
+    EXPECT_TRUE(has(lines, "ini/samples/panel.xml:5: missing font [fonts/none.fnt]"));
+    EXPECT_TRUE(has(lines, "ini/samples/panel.xml:6: element [label] is not read"));
+    EXPECT_TRUE(has(lines, "ini/samples/panel.xml:9: runevent names undefined event list [hide]"));
+    EXPECT_TRUE(has(lines, "ini/samples/panel.xml:9: unknown event type [jump]"));
+    EXPECT_FALSE(has(lines, "[show]"));
+    EXPECT_EQ(lines.size(), 6u) << joined(lines);
+}
+
+TEST_F(ContentCheckTest, FilesOfOtherKindsAreSkippedButMustParse) {
+    write("ini/levels.xml", R"(<levels><level gold="1" whatever="2"/></levels>)");
+    write("ini/sounds.xml", R"(<sounds><sound name="x" path="audio/none.mp3"/></sounds>)");
+    write("lang/lang.xml", "<plist><dict>\n<key>a</key>\n<string>b</dict></plist>");
+    const auto lines = check();
+    ASSERT_EQ(lines.size(), 1u) << joined(lines);
+    EXPECT_TRUE(has(lines, "lang/lang.xml:3: cannot parse"));
+}
+
+TEST_F(ContentCheckTest, UnitDescriptionsReplaceTheRosterOnceTheyExist) {
+    write("ini/units/creep_flyer.xml", R"(<unit unitlayer="sky"/>)");
+    auto lines = check();
+    EXPECT_TRUE(has(lines, "map0.xml:23: unknown unit [creep_runner]")) << joined(lines);
+    EXPECT_EQ(lines.size(), 3u) << joined(lines);  // the three waves that name it
+
+    write("ini/units/creep_runner.xml", "<unit/>");
+    write("ini/units/creep_flyer.xml", R"(<unit unitlayer="sea"/>)");
+    lines = check();
+    EXPECT_EQ(joined(lines), "ini/maps/map0.xml:24: no route of layer [sea] for creep [creep_flyer]\n");
+}
+
+TEST_F(ContentCheckTest, RuneventOnTheFieldNeedsTheFieldsList) {
+    write("ini/maps/map0.xml", level(R"(<setproperty property="shake" value="2"/>)",
+                                     R"(<runevent event="boom"/><runevent event="bang"/>)"));
+    EXPECT_EQ(joined(check()), "");  // the field's own lists are not described: not known
+    write("ini/gamescene/gamelayer.xml", R"(<layer><events><list name="boom"/></events></layer>)");
+    EXPECT_EQ(joined(check()), "ini/maps/map0.xml:20: runevent names undefined event list [bang]\n");
+}
+
+// The command itself, as ./test.sh runs it on the shipped content.
+TEST_F(ContentCheckTest, CommandPrintsProblemsAndFailsOnThem) {
+    const auto run = [&](std::string& out) {
+        out.clear();
+        FILE* pipe =
+            popen((std::string(CONTENTCHECK_COMMAND) + " " + root.string() + " 2>/dev/null").c_str(), "r");
+        if (!pipe) return -1;
+        char buffer[512];
+        while (fgets(buffer, sizeof buffer, pipe)) out += buffer;
+        const int status = pclose(pipe);
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    };
+    std::string out;
+    EXPECT_EQ(run(out), 0);
+    EXPECT_EQ(out, "");
+    write("ini/maps/map0.xml", level(R"(<left><p x="0" y="516"/><p x="1000" y="516"/></left>)", ""));
+    EXPECT_EQ(run(out), 1);
+    EXPECT_EQ(out, "ini/maps/map0.xml:4: route 0 has no [left] line\n");
+}
+
+}  // namespace
