@@ -1,7 +1,9 @@
 // Loading a generated node description of about 1 MB (thousands of nodes, templates, macros) into
 // a tree, against pugixml parsing the same bytes alone. Each iteration times both; the counters
 // give the mean of each in milliseconds and their ratio (the target is a ratio of at most 4).
-// The whole load reads the file afresh each time (the loader's cache of parsed files is emptied).
+// The whole load reads and parses the file afresh each time, its templates too (the loader's cache
+// of parsed files is emptied); within one load each template file is parsed once and reused, as
+// it is for any screen.
 // For scale, BM_TreeInCode builds a tree of the same shape and size straight from code (factory,
 // setters, addChild): what the nodes alone cost, with no text to read.
 #include <benchmark/benchmark.h>

@@ -79,23 +79,27 @@ protected:
     ParamCollection _params;
 };
 
-// The engine's node, sprite and menu with a NodeExt. init() needs both parts to succeed.
+// The engine's node, sprite and menu with a NodeExt. init() needs both parts to succeed. They know
+// their node without a cast: the loader asks for it for every node it applies a description to.
 class NodeExt_ : public eng::Node, public NodeExt {
 public:
     static IntrusivePtr<NodeExt_> create();
     bool init() override { return eng::Node::init() && NodeExt::init(); }
+    eng::Node* as_node_pointer() override { return this; }
 };
 
 class SpriteExt : public eng::Sprite, public NodeExt {
 public:
     static IntrusivePtr<SpriteExt> create();
     bool init() override { return eng::Sprite::init() && NodeExt::init(); }
+    eng::Node* as_node_pointer() override { return this; }
 };
 
 class MenuExt : public eng::Menu, public NodeExt {
 public:
     static IntrusivePtr<MenuExt> create();
     bool init() override { return eng::Menu::init() && NodeExt::init(); }
+    eng::Node* as_node_pointer() override { return this; }
 };
 
 }  // namespace sx

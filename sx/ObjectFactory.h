@@ -1,7 +1,7 @@
 #pragma once
 
-#include <map>
 #include <string>
+#include <unordered_map>
 
 #include "engine/base/Log.h"
 #include "engine/base/Ref.h"
@@ -58,7 +58,8 @@ private:
     Factory();
     void add(const std::string& key, IntrusivePtr<Creator> creator);
 
-    std::map<std::string, IntrusivePtr<Creator>, std::less<>> m_objects;
+    // Hashed: every node a description builds looks its type up here.
+    std::unordered_map<std::string, IntrusivePtr<Creator>> m_objects;
 };
 
 }  // namespace sx

@@ -8,25 +8,10 @@
 
 namespace sx {
 
-namespace {
-constexpr char kCommaInValue = '\x01';
-}
-
 void ParamCollection::parse(const std::string& text) {
-    std::string_view rest(text);
-    while (!rest.empty()) {
-        const size_t comma = rest.find(',');
-        const std::string_view piece = rest.substr(0, comma);
-        rest = comma == std::string_view::npos ? std::string_view() : rest.substr(comma + 1);
-
-        const size_t colon = piece.find(':');
-        const std::string_view name = piece.substr(0, colon);
-        if (name.empty()) continue;
-        std::string value(colon == std::string_view::npos ? std::string_view() : piece.substr(colon + 1));
-        std::replace(value.begin(), value.end(), kCommaInValue, ',');
-        // set() expands macros; a second expansion would change nothing in valid data.
-        set(std::string(name), value, true);
-    }
+    // set() expands macros; a second expansion would change nothing in valid data.
+    forEachEntry(text,
+                 [this](std::string_view name, std::string&& value) { set(std::string(name), value, true); });
 }
 
 std::string ParamCollection::string() const {

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <algorithm>
 #include <map>
 #include <string>
+#include <string_view>
 
 namespace sx {
 
@@ -19,6 +21,23 @@ public:
     // Adds the entries of a text form; pieces with an empty name are skipped, a later entry
     // replaces an earlier one of the same name.
     void parse(const std::string& text);
+    // The entries of a text form as parse() reads them, in the order written and not expanded, for
+    // readers that need no collection.
+    // f(std::string_view name, std::string&& value).
+    template <class F>
+    static void forEachEntry(std::string_view text, F&& f) {
+        while (!text.empty()) {
+            const size_t comma = text.find(',');
+            const std::string_view piece = text.substr(0, comma);
+            text = comma == std::string_view::npos ? std::string_view() : text.substr(comma + 1);
+            const size_t colon = piece.find(':');
+            const std::string_view name = piece.substr(0, colon);
+            if (name.empty()) continue;
+            std::string value(colon == std::string_view::npos ? std::string_view() : piece.substr(colon + 1));
+            std::replace(value.begin(), value.end(), kCommaInValue, ',');
+            f(name, std::move(value));
+        }
+    }
     std::string string() const;
 
     // The stored value, or the default (the reference is to one or the other).
@@ -39,6 +58,7 @@ public:
     void tolog() const;
 
 private:
+    static constexpr char kCommaInValue = '\x01';
     Map _values;
 };
 

@@ -225,7 +225,8 @@ void Node::addChild(Node* child, int localZOrder, int tag, const std::string& na
     RefPtr<Node> keep(child);
     child->_localZOrder = localZOrder;
     child->_tag = tag;
-    if (child->_name != name) child->setName(name);
+    // Most callers hand the child's own name: no need to compare it with itself.
+    if (&name != &child->_name && child->_name != name) child->setName(name);
     child->_orderOfArrival = g_nextArrival++;
     child->_parent = this;
     _children.emplace_back(child);

@@ -3,7 +3,6 @@
 #include <locale.h>
 #include <stdlib.h>
 
-#include <cctype>
 #include <cfloat>
 #include <charconv>
 #include <climits>
@@ -80,32 +79,58 @@ namespace {
 // text so short cannot leave the float range. Anything else (an exponent, a long text, nothing
 // to read) takes the exact path above.
 constexpr size_t kMaxPlainLength = 24;
+constexpr size_t kExactDigits = 7;
 
 float readLeadingFloat(std::string_view text) {
     size_t i = 0;
     while (i < text.size() && isSpace(text[i])) ++i;
     size_t begin = i;
-    if (i < text.size() && text[i] == '+')
+    bool negative = false;
+    if (i < text.size() && text[i] == '+') {
         begin = ++i;
-    else if (i < text.size() && text[i] == '-')
+    } else if (i < text.size() && text[i] == '-') {
+        negative = true;
         ++i;
-    bool digits = false, point = false;
+    }
+    bool point = false;
+    size_t digits = 0, fraction = 0;
+    std::uint32_t whole = 0;  // the digits as an integer, point left out; valid up to kExactDigits
     for (; i < text.size(); ++i) {
         const char c = text[i];
         if (isDigit(c)) {
-            digits = true;
+            ++digits;
+            if (point) ++fraction;
+            whole = whole * 10 + static_cast<std::uint32_t>(c - '0');
         } else if (c == '.' && !point) {
             point = true;
         } else {
             break;
         }
     }
-    if (digits && i - begin <= kMaxPlainLength && (i == text.size() || (text[i] != 'e' && text[i] != 'E'))) {
+    if (digits > 0 && i - begin <= kMaxPlainLength &&
+        (i == text.size() || (text[i] != 'e' && text[i] != 'E'))) {
+        // Up to 7 digits the integer is exact in a float, and divided by a power of ten in a double
+        // it rounds to the float strtof gives: that close to a halfway point between two floats no
+        // quotient of such short numbers falls, so rounding twice cannot differ from once.
+        if (digits <= kExactDigits) {
+            static constexpr double kTens[] = {1, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7};
+            const float value = fraction == 0
+                                    ? static_cast<float>(whole)
+                                    : static_cast<float>(static_cast<double>(whole) / kTens[fraction]);
+            return negative ? -value : value;
+        }
         float value = 0;
         const auto [end, error] = std::from_chars(text.data() + begin, text.data() + i, value);
         if (error == std::errc() && end == text.data() + i) return value;
     }
     return detail::readLeadingFloatExactly(text);
+}
+
+// Where ".." (a random range) starts; npos when there is none. A plain walk: numbers are short.
+size_t findDots(std::string_view text) {
+    for (size_t i = 0; i + 1 < text.size(); ++i)
+        if (text[i] == '.' && text[i + 1] == '.') return i;
+    return std::string_view::npos;
 }
 
 float drawBetween(float l, float r) {
@@ -148,7 +173,8 @@ eng::Vec2 readXY(std::string_view text) {
 
 // A point with its anchor prefixes; nested prefixes compose ("right:top:..." is "righttop:...").
 eng::Vec2 readAnchoredPoint(std::string_view text) {
-    if (text.empty() || !std::isalpha(static_cast<unsigned char>(text[0]))) return readXY(text);
+    // Every anchor prefix starts with a lowercase letter.
+    if (text.empty() || text[0] < 'a' || text[0] > 'z') return readXY(text);
     const eng::Size win = eng::Director::getInstance()->getWinSize();
     Placement total;
     Placement step;
@@ -221,7 +247,7 @@ std::string intToStr(int value) {
 }
 
 float strToFloat(std::string_view text) {
-    size_t dots = text.find("..");
+    size_t dots = findDots(text);
     if (dots == std::string_view::npos) return readLeadingFloat(text);
     const float l = readLeadingFloat(text.substr(0, dots));
     std::string_view rest = text.substr(dots + 2);
@@ -247,6 +273,23 @@ std::string floatToStr2(float value) {
 }
 
 eng::Vec2 strToPoint(std::string_view text) {
+    // The usual point, two plain numbers around an "x", reads straight; anything else (a prefix,
+    // "add:", a range, spaces) takes the full path below.
+    size_t x = std::string_view::npos;
+    bool plain = true;
+    for (size_t i = 0; i < text.size() && plain; ++i) {
+        const char c = text[i];
+        if (c == 'x' && x == std::string_view::npos) {
+            x = i;
+        } else if (c == '.') {
+            plain = i + 1 == text.size() || text[i + 1] != '.';
+        } else {
+            plain = isDigit(c) || c == '-' || c == '+';
+        }
+    }
+    if (plain && x != std::string_view::npos)
+        return {readLeadingFloat(text.substr(0, x)), readLeadingFloat(text.substr(x + 1))};
+
     eng::Vec2 sum;
     std::string_view rest = text;
     for (;;) {

@@ -1,7 +1,10 @@
 #include "sx/loadxml/macros.h"
 
-#include <map>
+#include <algorithm>
+#include <cstdint>
+#include <functional>
 #include <string_view>
+#include <unordered_map>
 
 #include "sx/common/Log.h"
 
@@ -13,8 +16,20 @@ constexpr std::string_view kMarker = "##";
 constexpr size_t kMaxNesting = 64;
 constexpr size_t kMaxProduced = size_t(1) << 20;
 
-std::map<std::string, std::string, std::less<>>& table() {
-    static std::map<std::string, std::string, std::less<>> t;
+// Looked up by the name as it stands in the text, without copying it. Names are short: a
+// byte-wise FNV-1a costs less than the library's general hash.
+struct NameHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view name) const {
+        std::uint64_t h = 14695981039346656037ull;
+        for (const char c : name) h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+        return static_cast<size_t>(h);
+    }
+};
+using Table = std::unordered_map<std::string, std::string, NameHash, std::equal_to<>>;
+
+Table& table() {
+    static Table t;
     return t;
 }
 
@@ -24,10 +39,40 @@ struct Expansion {
     bool cut = false;                      // the budget ran out: everything from here on stays as written
 };
 
+// Where the next "##" starts, from `from` on; npos when there is none. A plain walk: the texts are
+// short, and a library search costs more in calls than it saves.
+size_t findMarker(std::string_view text, size_t from) {
+    for (size_t i = from; i + 1 < text.size(); ++i)
+        if (text[i] == '#' && text[i + 1] == '#') return i;
+    return std::string_view::npos;
+}
+
 bool isActive(const Expansion& ex, std::string_view name) {
     for (std::string_view n : ex.active)
         if (n == name) return true;
     return false;
+}
+
+// The usual text: each reference names a macro (or nothing defined) whose text holds no '#'. That
+// expands in one pass, as expand() would; false (with `out` to be thrown away) for anything else.
+bool expandPlain(std::string_view text, std::string& out) {
+    size_t scan = 0, produced = 0;
+    for (;;) {
+        const size_t a = findMarker(text, scan);
+        if (a == std::string_view::npos) break;
+        const size_t b = findMarker(text, a + kMarker.size());
+        if (b == std::string_view::npos) break;
+        const std::string_view name = text.substr(a + kMarker.size(), b - a - kMarker.size());
+        auto it = table().find(name);
+        const std::string_view replacement = it == table().end() ? name : std::string_view(it->second);
+        if (std::find(replacement.begin(), replacement.end(), '#') != replacement.end()) return false;
+        if (it != table().end() && (produced += replacement.size() + 1) > kMaxProduced) return false;
+        out.append(text, scan, a - scan);
+        out += replacement;
+        scan = b + kMarker.size();
+    }
+    out.append(text, scan, std::string_view::npos);
+    return true;
 }
 
 // Expands text. `frozen` tells how much of the result ends with a reference left as written: the
@@ -41,9 +86,9 @@ std::string expand(std::string_view text, Expansion& ex, size_t& frozen) {
     std::string_view work = text;
     size_t scan = 0;  // work[scan..] is still to be scanned
     while (!ex.cut) {
-        const size_t a = work.find(kMarker, scan);
+        const size_t a = findMarker(work, scan);
         if (a == std::string_view::npos) break;
-        const size_t b = work.find(kMarker, a + kMarker.size());
+        const size_t b = findMarker(work, a + kMarker.size());
         if (b == std::string_view::npos) break;
         const size_t end = b + kMarker.size();
         const std::string_view name = work.substr(a + kMarker.size(), b - a - kMarker.size());
@@ -87,7 +132,7 @@ std::string expand(std::string_view text, Expansion& ex, size_t& frozen) {
             out.append(work, scan, end - scan);
             scan = end;
             frozen = out.size();
-        } else if (replacement.find('#') == std::string_view::npos) {
+        } else if (std::find(replacement.begin(), replacement.end(), '#') == replacement.end()) {
             // No marker can start inside it or at its end, so it needs no second look.
             out.append(work, scan, a - scan);
             out += replacement;
@@ -131,12 +176,14 @@ void clear() {
 }
 
 bool hasReference(std::string_view text) {
-    const size_t a = text.find(kMarker);
-    return a != std::string_view::npos && text.find(kMarker, a + kMarker.size()) != std::string_view::npos;
+    const size_t a = findMarker(text, 0);
+    return a != std::string_view::npos && findMarker(text, a + kMarker.size()) != std::string_view::npos;
 }
 
 std::string parse(std::string_view text) {
     if (!hasReference(text)) return std::string(text);
+    std::string plain;
+    if (expandPlain(text, plain)) return plain;
     Expansion ex;
     size_t frozen = 0;
     return expand(text, ex, frozen);

@@ -3,6 +3,8 @@
 #include <cstdarg>
 #include <exception>
 #include <memory>
+#include <string_view>
+#include <typeinfo>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -25,7 +27,40 @@ namespace {
 constexpr size_t kMaxFiles = 32;
 constexpr int kMaxNesting = 256;
 
-using Document = std::shared_ptr<const pugi::xml_document>;
+// The attributes that say how an element's node is found or made.
+struct Head {
+    const char* type = "";
+    const char* name = "";
+    const char* path = "";
+    const char* templatePath = "";
+    const char* macroses = nullptr;
+};
+
+// An attribute applied as a property, measured, with its property number as of `generation` of
+// the table and whether its value holds a '#' (without one it names no macro).
+struct Entry {
+    std::string_view name;
+    std::string_view value;
+    int number;
+    bool marked;
+};
+
+// An element's attributes as a file applied more than once keeps them.
+struct Prepared {
+    Head head;
+    std::vector<Entry> entries;
+    unsigned generation = 0;
+};
+
+// A parsed file. It is parsed in place: the document points into the text. From its second use
+// on (a template) it keeps each element's attributes as read, so that later uses skip the reading.
+struct Parsed {
+    std::string text;
+    pugi::xml_document document;
+    int uses = 0;
+    std::unordered_map<const void*, Prepared> prepared;  // by the element's pugixml node
+};
+using Document = std::shared_ptr<Parsed>;
 
 struct State {
     // Parsed files by the name asked for, valid while the search paths are those they were found
@@ -33,6 +68,7 @@ struct State {
     std::unordered_map<std::string, Document> documents;
     std::vector<std::string> documentPaths, documentResolutions;
     std::vector<std::string> files;  // being applied, innermost last
+    std::vector<Parsed*> open;       // their documents
     std::vector<NodeExt*> directory;
     int nesting = 0;
 
@@ -57,6 +93,28 @@ std::string attribute(const pugi::xml_node& element, const char* name) {
     return expand(element.attribute(name).as_string());
 }
 
+// A text read from data, macro-expanded; copied only when a macro changes it.
+class Expanded {
+public:
+    explicit Expanded(const char* text) {
+        bool marked = false;
+        _view = detail::measure(text, marked);
+        if (marked && macros::hasReference(_view)) {
+            _storage = macros::parse(_view);
+            _view = _storage;
+        }
+    }
+    Expanded(const Expanded&) = delete;
+    Expanded& operator=(const Expanded&) = delete;
+    std::string_view view() const { return _view; }
+    std::string str() const { return std::string(_view); }
+    bool empty() const { return _view.empty(); }
+
+private:
+    std::string _storage;
+    std::string_view _view;
+};
+
 Document openDocument(const std::string& path) {
     auto* files = eng::FileUtils::getInstance();
     State& s = state();
@@ -73,15 +131,16 @@ Document openDocument(const std::string& path) {
         return nullptr;
     }
 
-    const std::string text = files->getStringFromFile(full);
-    auto document = std::make_shared<pugi::xml_document>();
-    const pugi::xml_parse_result result = document->load_buffer(text.data(), text.size());
+    auto document = std::make_shared<Parsed>();
+    document->text = files->getStringFromFile(full);
+    const pugi::xml_parse_result result =
+        document->document.load_buffer_inplace(document->text.data(), document->text.size());
     if (!result) {
         dataError("cannot parse file [%s]: %s at offset %d", path.c_str(), result.description(),
                   static_cast<int>(result.offset));
         return nullptr;
     }
-    if (!document->document_element()) {
+    if (!document->document.document_element()) {
         dataError("file [%s] has no description", path.c_str());
         return nullptr;
     }
@@ -121,20 +180,14 @@ private:
 
 class NestingScope {
 public:
-    NestingScope() { ++state().nesting; }
-    ~NestingScope() { --state().nesting; }
+    NestingScope() : _nesting(state().nesting) { ++_nesting; }
+    ~NestingScope() { --_nesting; }
     NestingScope(const NestingScope&) = delete;
     NestingScope& operator=(const NestingScope&) = delete;
-    bool tooDeep() const { return state().nesting > kMaxNesting; }
-};
+    bool tooDeep() const { return _nesting > kMaxNesting; }
 
-// The attributes that say how an element's node is found or made, read in one pass.
-struct Head {
-    const char* type = "";
-    const char* name = "";
-    const char* path = "";
-    const char* templatePath = "";
-    const char* macroses = nullptr;
+private:
+    int& _nesting;
 };
 
 // Whether an attribute's name is the given one, compared in place (no strlen: every attribute of
@@ -146,35 +199,127 @@ bool nameIs(const char* name, const char (&wanted)[N]) {
     return true;
 }
 
-Head readHead(const pugi::xml_node& element) {
-    Head head;
-    for (const pugi::xml_attribute& attr : element.attributes()) {
-        const char* name = attr.name();
-        if (nameIs(name, "type")) {
-            head.type = attr.value();
-        } else if (nameIs(name, "name")) {
-            head.name = attr.value();
-        } else if (nameIs(name, "path")) {
-            head.path = attr.value();
-        } else if (nameIs(name, "template")) {
-            head.templatePath = attr.value();
-        } else if (nameIs(name, "macroses")) {
-            head.macroses = attr.value();
+// An element's attributes, walked once: its head, and the attributes that are applied as
+// properties ("type", "name" and "path" too), in document order. Inside a file applied more than
+// once they are read from what the file keeps.
+class Attributes {
+public:
+    explicit Attributes(const pugi::xml_node& element) {
+        auto& open = state().open;
+        Parsed* document = open.empty() ? nullptr : open.back();
+        if (!document || document->uses < 2) {
+            read(element);
+            return;
+        }
+        const void* key = element.internal_object();
+        if (auto it = document->prepared.find(key); it != document->prepared.end()) {
+            _prepared = &it->second;
+            return;
+        }
+        read(element);
+        // Kept only for the document's own elements: another document's may not live as long.
+        if (element.root() != document->document) return;
+        Prepared& prepared = document->prepared[key];
+        prepared = {_head, std::vector<Entry>(begin(), end()), _generation};
+        _prepared = &prepared;
+    }
+    Attributes(const Attributes&) = delete;
+    Attributes& operator=(const Attributes&) = delete;
+
+    const Head& head() const { return _prepared ? _prepared->head : _head; }
+    const Entry* begin() const {
+        if (_prepared) return _prepared->entries.data();
+        return _more.empty() ? _inline : _more.data();
+    }
+    const Entry* end() const { return begin() + (_prepared ? _prepared->entries.size() : _size); }
+    // The table generation the numbers were looked up under.
+    unsigned generation() const { return _prepared ? _prepared->generation : _generation; }
+
+private:
+    void read(const pugi::xml_node& element) {
+        _generation = detail::propertyGeneration();
+        for (pugi::xml_attribute attr = element.first_attribute(); attr; attr = attr.next_attribute()) {
+            const char* name = attr.name();
+            const char* value = attr.value();
+            if (nameIs(name, "template")) {
+                _head.templatePath = value;
+                continue;
+            }
+            if (nameIs(name, "macroses")) {
+                _head.macroses = value;
+                continue;
+            }
+            if (nameIs(name, "type")) {
+                _head.type = value;
+            } else if (nameIs(name, "name")) {
+                _head.name = value;
+            } else if (nameIs(name, "path")) {
+                _head.path = value;
+            }
+            Entry entry;
+            size_t length = 0;
+            entry.number = detail::propertyNumber(name, length);
+            entry.name = std::string_view(name, length);
+            entry.value = detail::measure(value, entry.marked);
+            push(entry);
         }
     }
-    return head;
-}
+    void push(const Entry& entry) {
+        if (_size < kInline) {
+            _inline[_size++] = entry;
+            return;
+        }
+        if (_more.empty()) _more.assign(_inline, _inline + kInline);
+        _more.push_back(entry);
+        ++_size;
+    }
+    static constexpr size_t kInline = 12;
+    const Prepared* _prepared = nullptr;
+    Head _head;
+    unsigned _generation = 0;
+    Entry _inline[kInline];
+    std::vector<Entry> _more;  // all of them, once there are more than kInline
+    size_t _size = 0;
+};
 
+// Read as a parameter list, without building one: every value is expanded before any of them is
+// defined, and the last of a name wins.
 void defineMacroses(const Head& head) {
     if (!head.macroses) return;
-    const ParamCollection macroses(head.macroses);
-    for (const auto& [name, text] : macroses) macros::set(name, text);
+    static std::vector<std::pair<std::string, std::string>> entries;  // kept for its capacity
+    entries.clear();
+    ParamCollection::forEachEntry(head.macroses, [](std::string_view name, std::string&& value) {
+        entries.emplace_back(name, macros::hasReference(value) ? macros::parse(value) : std::move(value));
+    });
+    for (const auto& [name, text] : entries) macros::set(name, text);
+}
+
+// dynamic_cast<To*>, worked out once per dynamic type: every node a description builds is cast
+// from the factory's object to a node and from the node to its NodeExt part, and the parts of an
+// object sit at the same offsets in every complete object of its type (no class here inherits
+// virtually).
+template <class To, class From>
+To* castByType(From* object) {
+    struct Known {
+        const std::type_info* type;
+        std::ptrdiff_t offset;
+        bool casts;
+    };
+    static std::vector<Known> known;
+    if (!object) return nullptr;
+    const std::type_info* type = &typeid(*object);
+    char* const bytes = reinterpret_cast<char*>(object);
+    for (const Known& k : known)
+        if (k.type == type) return k.casts ? reinterpret_cast<To*>(bytes + k.offset) : nullptr;
+    To* cast = dynamic_cast<To*>(object);
+    known.push_back({type, cast ? reinterpret_cast<char*>(cast) - bytes : 0, cast != nullptr});
+    return cast;
 }
 
 IntrusivePtr<eng::Node> buildByType(const std::string& type) {
     auto object = Factory::shared().build(type);
     if (!object) return nullptr;
-    auto* node = dynamic_cast<eng::Node*>(object.ptr());
+    auto* node = castByType<eng::Node>(object.ptr());
     if (!node) dataError("type [%s] is not a node", type.c_str());
     return IntrusivePtr<eng::Node>(node);
 }
@@ -186,15 +331,24 @@ bool withDocument(const std::string& path, F&& f) {
     if (!document) return false;
     FileScope file(path);
     if (!file.entered()) return false;
-    f(document->document_element());
+    ++document->uses;
+    auto& open = state().open;
+    open.push_back(document.get());
+    struct Close {
+        std::vector<Parsed*>& open;
+        ~Close() { open.pop_back(); }
+    } close{open};
+    f(document->document.document_element());
     return true;
 }
 
-void applyElement(eng::Node* node, const pugi::xml_node& element, int depth, bool headDone);
+// `read` holds the element's attributes when its head is already done (its macros defined, its
+// template applied); null to do it here.
+void applyElement(eng::Node* node, const pugi::xml_node& element, const Attributes* read, int depth);
 IntrusivePtr<eng::Node> buildFromElement(const pugi::xml_node& element, const std::string& type, int depth);
 
 void applyFile(eng::Node* node, const std::string& path, int depth) {
-    withDocument(path, [&](const pugi::xml_node& root) { applyElement(node, root, depth, false); });
+    withDocument(path, [&](const pugi::xml_node& root) { applyElement(node, root, nullptr, depth); });
 }
 
 IntrusivePtr<eng::Node> buildFromFile(const std::string& path, const std::string& type, int depth) {
@@ -204,19 +358,20 @@ IntrusivePtr<eng::Node> buildFromFile(const std::string& path, const std::string
 }
 
 IntrusivePtr<eng::Node> buildFromElement(const pugi::xml_node& element, const std::string& type, int depth) {
-    const Head head = readHead(element);
+    const Attributes attributes(element);
+    const Head& head = attributes.head();
     defineMacroses(head);
     const std::string typeName = type.empty() ? expand(head.type) : type;
-    const std::string templatePath = expand(head.templatePath);
+    const Expanded templatePath(head.templatePath);
     IntrusivePtr<eng::Node> node;
     if (!templatePath.empty()) {
-        node = buildFromFile(templatePath, typeName, depth + 1);
-        if (node) applyElement(node, element, depth + 1, true);
+        node = buildFromFile(templatePath.str(), typeName, depth + 1);
+        if (node) applyElement(node, element, &attributes, depth + 1);
     } else if (typeName.empty()) {
         dataError("element [%s] names neither a type nor a template", elementPath(element).c_str());
     } else {
         node = buildByType(typeName);
-        if (node) applyElement(node, element, depth, true);
+        if (node) applyElement(node, element, &attributes, depth);
     }
     return node;
 }
@@ -230,42 +385,40 @@ void adopt(eng::Node* parent, eng::Node* child, const pugi::xml_node& element) {
     parent->addChild(child, child->getLocalZOrder());
 }
 
-IntrusivePtr<eng::Node> getOrBuild(eng::Node* parent, const pugi::xml_node& element, int depth) {
-    const Head head = readHead(element);
+IntrusivePtr<eng::Node> getOrBuild(eng::Node* parent, const Attributes& attributes, int depth) {
+    const Head& head = attributes.head();
     defineMacroses(head);
-    const std::string type = expand(head.type);
-    const std::string name = expand(head.name);
-    const std::string path = expand(head.path);
-    const std::string templatePath = expand(head.templatePath);
+    const Expanded type(head.type), name(head.name), path(head.path), templatePath(head.templatePath);
 
     IntrusivePtr<eng::Node> node;
-    if (!path.empty()) node = getNodeByPath(parent, path);
-    if (!node && !name.empty()) node = parent->getChildByName(name);
-    if (node && !templatePath.empty()) applyFile(node, templatePath, depth + 1);
-    if (!node && !templatePath.empty()) node = buildFromFile(templatePath, type, depth + 1);
-    if (!node && !type.empty()) node = buildByType(type);
+    if (!path.empty()) node = getNodeByPath(parent, path.view());
+    if (!node && !name.empty()) node = parent->getChildByName(name.str());
+    if (node && !templatePath.empty()) applyFile(node, templatePath.str(), depth + 1);
+    if (!node && !templatePath.empty()) node = buildFromFile(templatePath.str(), type.str(), depth + 1);
+    if (!node && !type.empty()) node = buildByType(type.str());
     if (!node) {
         eng::log("xmlLoader: getorbuild_node");
         eng::log("file: [%s]", currentFile().c_str());
-        eng::log("name: [%s]", name.c_str());
-        eng::log("type: [%s]", type.c_str());
-        eng::log("path: [%s]", path.c_str());
-        eng::log("template: [%s]", templatePath.c_str());
+        eng::log("name: [%s]", name.str().c_str());
+        eng::log("type: [%s]", type.str().c_str());
+        eng::log("path: [%s]", path.str().c_str());
+        eng::log("template: [%s]", templatePath.str().c_str());
     }
     return node;
 }
 
 template <class Add>
 void loadChildList(eng::Node* parent, const pugi::xml_node& element, int depth, Add add) {
-    for (const pugi::xml_node& child : element.children()) {
+    for (pugi::xml_node child = element.first_child(); child; child = child.next_sibling()) {
         if (child.type() != pugi::node_element) continue;
         if (!nameIs(child.name(), "node")) {
             log_once("xml node will not reading. path=[%s]", elementPath(child).c_str());
             continue;
         }
-        IntrusivePtr<eng::Node> node = getOrBuild(parent, child, depth);
+        const Attributes attributes(child);
+        IntrusivePtr<eng::Node> node = getOrBuild(parent, attributes, depth);
         if (!node) continue;
-        applyElement(node, child, depth, true);
+        applyElement(node, child, &attributes, depth);
         if (!node->getParent()) add(node.ptr(), child);
     }
 }
@@ -301,28 +454,37 @@ void loadChildElement(eng::Node* node, NodeExt* ext, const pugi::xml_node& child
     }
 }
 
-void applyElement(eng::Node* node, const pugi::xml_node& element, int depth, bool headDone) {
+// The properties and child elements of an element whose head is done.
+void applyBody(eng::Node* node, const pugi::xml_node& element, const Attributes& attributes, int depth) {
+    auto* ext = castByType<NodeExt>(node);
+    DirectoryBooking booking(ext);
+    // Numbers looked up before a name was booked (by a node's init(), say) are looked up again.
+    const bool current = attributes.generation() == detail::propertyGeneration();
+    for (const Entry& attr : attributes) {
+        const int number = current ? attr.number : strToPropertyType(attr.name);
+        detail::setProperty(node, ext, number, attr.name, attr.value, attr.marked);
+    }
+    // Walked by sibling links: most elements have no children, and the range costs more calls.
+    for (pugi::xml_node child = element.first_child(); child; child = child.next_sibling()) {
+        if (child.type() == pugi::node_element) loadChildElement(node, ext, child, depth);
+    }
+}
+
+void applyElement(eng::Node* node, const pugi::xml_node& element, const Attributes* read, int depth) {
     NestingScope nesting;
     if (nesting.tooDeep()) {
         dataError("elements nested too deep at [%s]; not read", elementPath(element).c_str());
         return;
     }
-    if (!headDone) {
-        const Head head = readHead(element);
-        defineMacroses(head);
-        const std::string templatePath = expand(head.templatePath);
-        if (!templatePath.empty()) applyFile(node, templatePath, depth + 1);
+    if (read) {
+        applyBody(node, element, *read, depth);
+        return;
     }
-    auto* ext = dynamic_cast<NodeExt*>(node);
-    DirectoryBooking booking(ext);
-    for (const pugi::xml_attribute& attr : element.attributes()) {
-        const char* name = attr.name();
-        if (nameIs(name, "template") || nameIs(name, "macroses")) continue;
-        detail::setProperty(node, ext, name, attr.value());
-    }
-    for (const pugi::xml_node& child : element.children()) {
-        if (child.type() == pugi::node_element) loadChildElement(node, ext, child, depth);
-    }
+    const Attributes own(element);
+    defineMacroses(own.head());
+    const Expanded templatePath(own.head().templatePath);
+    if (!templatePath.empty()) applyFile(node, templatePath.str(), depth + 1);
+    applyBody(node, element, own, depth);
 }
 
 }  // namespace
@@ -384,12 +546,14 @@ void load(eng::Node* node, const std::string& path, int depth) {
 
 void load(eng::Node* node, const pugi::xml_node& element, int depth) {
     ENG_ASSERT(node, "node");
-    if (node) applyElement(node, element, depth, false);
+    if (node) applyElement(node, element, nullptr, depth);
 }
 
 IntrusivePtr<eng::Node> getorbuild_node(eng::Node* parent, const pugi::xml_node& element, int depth) {
     ENG_ASSERT(parent, "parent");
-    return parent ? getOrBuild(parent, element, depth) : nullptr;
+    if (!parent) return nullptr;
+    const Attributes attributes(element);
+    return getOrBuild(parent, attributes, depth);
 }
 
 void load_children(eng::Node* parent, const pugi::xml_node& element, int depth) {
@@ -423,7 +587,7 @@ void load_scrollmenu_items(ScrollMenu* menu, const pugi::xml_node& element, int 
                 menu->push(attribute(child, "imageN"), attribute(child, "imageS"), attribute(child, "imageD"),
                            attribute(child, "font"), attribute(child, "text"), nullptr);
         }
-        applyElement(item.ptr(), child, depth, false);
+        applyElement(item.ptr(), child, nullptr, depth);
     }
     menu->align(menu->getAlignedColums());
 }

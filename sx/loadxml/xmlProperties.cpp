@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <map>
+#include <utility>
 #include <vector>
 
 #include "engine/render/ShaderCache.h"
@@ -28,27 +30,46 @@ namespace sx::xmlLoader {
 
 namespace {
 
-// Names by a cheap hash of their length and end characters: every attribute of every description
-// is looked up here.
+// Names by a hash in an open-addressed table: every attribute of every description is
+// looked up here, once. A name read from a document comes NUL-terminated, so it is measured and
+// hashed in the same pass.
 class NameTable {
 public:
-    void set(const std::string& name, int number) {
-        auto& bucket = _buckets[slot(name)];
-        for (auto& entry : bucket) {
-            if (entry.first == name) {
-                entry.second = number;
-                return;
-            }
+    void set(std::string_view name, int number) {
+        if (name.empty()) {
+            _empty = number;
+            return;
         }
-        bucket.emplace_back(name, number);
+        if ((_used + 1) * 2 > _slots.size()) grow();
+        Slot& slot = probe(name, hash(name));
+        if (slot.name.empty()) ++_used;
+        slot.name = name;
+        slot.number = number;
     }
     int find(std::string_view name) const {
-        for (const auto& entry : _buckets[slot(name)])
-            if (same(entry.first, name)) return entry.second;
-        return 0;
+        if (name.empty()) return _empty;
+        return probe(name, hash(name)).number;
+    }
+    int find(const char* name, size_t& length) const {
+        std::uint32_t h = 0;
+        const char* end = name;
+        for (; *end; ++end) h = step(h, *end);
+        length = static_cast<size_t>(end - name);
+        if (length == 0) return _empty;
+        return probe(std::string_view(name, length), h).number;
     }
 
 private:
+    // Rotate and mix in: one cheap step per character (no multiply to wait for), and enough for
+    // the few dozen names of the table.
+    static std::uint32_t step(std::uint32_t h, char c) {
+        return ((h << 5) | (h >> 27)) ^ static_cast<unsigned char>(c);
+    }
+    struct Slot {
+        std::string name;  // empty: free
+        int number = 0;
+        std::uint32_t hash = 0;
+    };
     // Names are short: a plain loop beats a call to memcmp.
     static bool same(std::string_view a, std::string_view b) {
         if (a.size() != b.size()) return false;
@@ -56,14 +77,39 @@ private:
             if (a[i] != b[i]) return false;
         return true;
     }
-    static size_t slot(std::string_view name) {
-        if (name.empty()) return 0;
-        const auto first = static_cast<unsigned char>(name.front());
-        const auto last = static_cast<unsigned char>(name.back());
-        return (name.size() * 7 + first * 3 + last) % kBuckets;
+    static std::uint32_t hash(std::string_view name) {
+        std::uint32_t h = 0;
+        for (const char c : name) h = step(h, c);
+        return h;
     }
-    static constexpr size_t kBuckets = 127;
-    std::vector<std::pair<std::string, int>> _buckets[kBuckets];
+    // The slot holding the name, else the free one where it would go.
+    const Slot& probe(std::string_view name, std::uint32_t h) const {
+        const size_t mask = _slots.size() - 1;
+        // Spread by one multiply: the steps leave the low bits to the last characters.
+        for (size_t i = static_cast<size_t>((std::uint64_t{h} * 0x9E3779B97F4A7C15ull) >> 32) & mask;;
+             i = (i + 1) & mask) {
+            const Slot& slot = _slots[i];
+            if (slot.name.empty() || (slot.hash == h && same(slot.name, name))) return slot;
+        }
+    }
+    Slot& probe(std::string_view name, std::uint32_t h) {
+        Slot& slot = const_cast<Slot&>(std::as_const(*this).probe(name, h));
+        slot.hash = h;
+        return slot;
+    }
+    void grow() {
+        std::vector<Slot> old(_slots.size() * 2);
+        old.swap(_slots);
+        for (Slot& slot : old) {
+            if (slot.name.empty()) continue;
+            Slot& fresh = probe(slot.name, slot.hash);
+            fresh.name = std::move(slot.name);
+            fresh.number = slot.number;
+        }
+    }
+    std::vector<Slot> _slots = std::vector<Slot>(128);
+    size_t _used = 0;
+    int _empty = 0;  // the number of "", which marks free slots
 };
 
 struct Table {
@@ -137,7 +183,9 @@ struct Table {
     void book(const std::string& name, int number) {
         numbers.set(name, number);
         names[number] = name;
+        ++generation;
     }
+    unsigned generation = 0;
 };
 
 Table& table() {
@@ -621,12 +669,14 @@ bool setProperty(eng::Node* node, int number, const std::string& value) {
 
 namespace detail {
 
-bool setProperty(eng::Node* node, NodeExt* ext, std::string_view name, std::string_view value) {
-    if (name == "template") return true;
-    const int number = strToPropertyType(name);
+namespace {
+
+// `marked`: whether the value holds a '#' at all (else it cannot name a macro).
+bool setNumbered(eng::Node* node, NodeExt* ext, int number, std::string_view name, std::string_view value,
+                 bool marked) {
     Applied result = kUnhandled;
     if (number != kUnknown) {
-        if (!macros::hasReference(value)) {
+        if (!marked || !macros::hasReference(value)) {
             result = apply(node, ext, number, value, value);
         } else {
             const std::string expanded = macros::parse(value);
@@ -638,6 +688,26 @@ bool setProperty(eng::Node* node, NodeExt* ext, std::string_view name, std::stri
     if (ext && ext->setProperty(std::string(name), written)) return true;
     report(result, node, number, std::string(name), written);
     return false;
+}
+
+}  // namespace
+
+bool setProperty(eng::Node* node, NodeExt* ext, std::string_view name, std::string_view value) {
+    if (name == "template") return true;
+    return setNumbered(node, ext, strToPropertyType(name), name, value, true);
+}
+
+unsigned propertyGeneration() {
+    return table().generation;
+}
+
+int propertyNumber(const char* name, size_t& length) {
+    return table().numbers.find(name, length);
+}
+
+bool setProperty(eng::Node* node, NodeExt* ext, int number, std::string_view name, std::string_view value,
+                 bool marked) {
+    return setNumbered(node, ext, number, name, value, marked);
 }
 
 }  // namespace detail

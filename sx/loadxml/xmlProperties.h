@@ -94,8 +94,24 @@ bool setProperty(eng::Node* node, const std::string& name, const std::string& va
 bool setProperty(eng::Node* node, int number, const std::string& value);
 
 namespace detail {
+// A text of a document measured, and looked at for a '#' (without one it names no macro), in
+// one pass.
+inline std::string_view measure(const char* text, bool& marked) {
+    const char* end = text;
+    marked = false;
+    for (; *end; ++end) marked |= *end == '#';
+    return std::string_view(text, static_cast<size_t>(end - text));
+}
 // The loader's own path: the node's NodeExt (or null) already known, the name and value as read.
 bool setProperty(eng::Node* node, NodeExt* ext, std::string_view name, std::string_view value);
+// Changes whenever a name is booked: a number looked up before must be looked up again.
+unsigned propertyGeneration();
+// The number of a name as a document holds it (NUL-terminated), measured while it is looked up.
+int propertyNumber(const char* name, size_t& length);
+// The same path with the number already looked up and the value already measured; `marked`:
+// whether the value holds a '#' at all.
+bool setProperty(eng::Node* node, NodeExt* ext, int number, std::string_view name, std::string_view value,
+                 bool marked);
 }  // namespace detail
 
 }  // namespace sx::xmlLoader

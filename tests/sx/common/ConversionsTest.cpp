@@ -151,6 +151,21 @@ TEST_F(ConversionsTest, PlainDecimalsReadAsTheExactPathReadsThem) {
         if (text.find("..") != std::string::npos) continue;  // a range, not one number
         ASSERT_TRUE(sameFloat(sx::strToFloat(text), sx::detail::readLeadingFloatExactly(text))) << text;
     }
+    // Up to seven digits the shortcut reads without a library call: every five-digit text with
+    // the point anywhere, and seven-digit ones in strides.
+    for (int length : {5, 7}) {
+        const int count = length == 5 ? 100000 : 10000000, stride = length == 5 ? 1 : 997;
+        for (int n = 0; n < count; n += stride) {
+            char number[16];
+            std::snprintf(number, sizeof number, "%0*d", length, n);
+            for (int point = 0; point <= length; ++point) {
+                const std::string text =
+                    (n % 2 ? "-" : "") + std::string(number, point) + "." + std::string(number + point);
+                ASSERT_TRUE(sameFloat(sx::strToFloat(text), sx::detail::readLeadingFloatExactly(text)))
+                    << text;
+            }
+        }
+    }
     // Floats printed in plain form with every precision: the texts closest to rounding boundaries.
     for (int i = 0; i < 100000; ++i) {
         const float value =
@@ -201,6 +216,8 @@ TEST_F(ConversionsTest, PointsWithAnchorsAndOffsets) {
         {"3x", {3, 0}},
         {"x4", {0, 4}},
         {"-1.5x2.25", {-1.5f, 2.25f}},
+        {"+2x-.5", {2, -0.5f}},
+        {" 7x 8", {7, 8}},
         {"frame:0x-0.1", {0, -60}},
         {"frame:0.5x0.5", {500, 300}},
         {"right:-50x20", {950, 20}},

@@ -95,6 +95,22 @@ TEST_F(MacrosTest, DeepOrExplodingTablesAreCutShort) {
     const std::string exploded = sx::macros::parse("##twice0##");
     EXPECT_LE(exploded.size(), size_t(1) << 20);
     EXPECT_EQ(linesWith("gives too much text"), 1);
+
+    // Plain references side by side count too: the fourth one is left as written.
+    sx::macros::set("big", std::string(300000, 'x'));
+    const std::string wide = sx::macros::parse("##big##|##big##|##big##|##big##|##w##");
+    EXPECT_EQ(wide, std::string(300000, 'x') + "|" + std::string(300000, 'x') + "|" +
+                        std::string(300000, 'x') + "|##big##|##w##");
+    EXPECT_EQ(linesWith("[big] gives too much text"), 1);
+}
+
+TEST_F(MacrosTest, WhetherATextHoldsAReference) {
+    const std::pair<const char*, bool> cases[] = {
+        {"", false},     {"#", false},    {"##", false},     {"###", false},   {"####", true},
+        {"a##b", false}, {"##a##", true}, {"a##b##c", true}, {"###a##", true}, {"#a#b#", false},
+        {"## ##", true}, {"a#", false},   {"##a#", false},
+    };
+    for (const auto& [text, expected] : cases) EXPECT_EQ(sx::macros::hasReference(text), expected) << text;
 }
 
 }  // namespace

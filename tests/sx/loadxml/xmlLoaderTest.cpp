@@ -106,6 +106,55 @@ TEST_F(XmlLoaderTest, TemplatesAreAppliedOnce) {
     EXPECT_EQ(root->getChildByName("fresh")->getChildrenCount(), 1u);
 }
 
+TEST_F(XmlLoaderTest, ATemplateUsedOverAndOverReadsItsUsersMacrosEachTime) {
+    // From its second use on, a file's elements are read from what it keeps.
+    auto root = build(R"(
+        <node type="node">
+          <children>
+            <node template="sx/caption.xml" macroses="caption:one,caption_name:c1"/>
+            <node template="sx/caption.xml" macroses="caption:two,caption_name:c2"/>
+            <node template="sx/caption.xml" macroses="caption:three,caption_name:c3" x="4"/>
+          </children>
+        </node>)");
+    ASSERT_NE(root, nullptr);
+    const std::pair<const char*, const char*> expected[] = {{"c1", "one"}, {"c2", "two"}, {"c3", "three"}};
+    for (const auto& [name, caption] : expected) {
+        auto* label = root->getChildByName<sx::Text>(name);
+        ASSERT_NE(label, nullptr) << name;
+        EXPECT_EQ(label->getString(), caption);
+        EXPECT_EQ(label->getSourceString(), "##caption##");
+    }
+    EXPECT_FLOAT_EQ(root->getChildByName("c3")->getPositionX(), 4);
+    EXPECT_TRUE(logLines.empty()) << logLines.front();
+}
+
+// A node that books a property of its own when it is made, as a module may do on first use.
+class LateBooking : public sx::NodeExt_ {
+public:
+    static constexpr int kLate = 190;
+    static sx::IntrusivePtr<LateBooking> create() { return eng::createWithInit<LateBooking>(); }
+    bool init() override {
+        sx::xmlLoader::bookProperty("late_booked", kLate);
+        return NodeExt_::init();
+    }
+    bool setProperty(int property, const std::string& value) override {
+        if (property != kLate) return false;
+        sxtest::journal().push_back("late_booked=" + value);
+        return true;
+    }
+    using NodeExt::setProperty;
+};
+
+TEST_F(XmlLoaderTest, APropertyBookedWhileTheNodeIsMadeIsKnownToItsElement) {
+    if (!sx::Factory::shared().isBooked("latebooking"))
+        sx::Factory::shared().book<LateBooking>("latebooking");
+    // The element is read before its node exists; the name is booked by the node's init().
+    auto node = build(R"(<node type="latebooking" late_booked="7"/>)");
+    ASSERT_NE(node, nullptr);
+    EXPECT_EQ(sxtest::journal(), Journal{"late_booked=7"});
+    EXPECT_TRUE(logLines.empty()) << logLines.front();
+}
+
 TEST_F(XmlLoaderTest, TypeBesideATemplateOverridesIt) {
     auto node = build(R"(<node type="spriteext" template="sx/badge.xml"/>)");
     ASSERT_NE(dynamic_cast<sx::SpriteExt*>(node.ptr()), nullptr);
