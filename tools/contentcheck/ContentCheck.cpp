@@ -52,6 +52,24 @@ void Checker::report(const std::string& file, int line, std::string message) {
     _problems.push_back({file, line, std::move(message)});
 }
 
+void Checker::noteText(const std::string& text, const std::string& file, int line) {
+    const std::string where = file + ":" + std::to_string(line);
+    const auto note = [&](const std::string& key) {
+        if (!key.empty()) _textUses.emplace(key, where);
+    };
+    // As the language looks texts up: "#key#" parts on their own, the rest whole.
+    std::string::size_type pos = 0;
+    while (true) {
+        const auto open = text.find('#', pos);
+        if (open == std::string::npos) break;
+        const auto close = text.find('#', open + 1);
+        if (close == std::string::npos) break;
+        note(text.substr(open + 1, close - open - 1));
+        pos = close + 1;
+    }
+    note(text.substr(pos));
+}
+
 bool Checker::fileExists(const std::string& name) const {
     return eng::FileUtils::getInstance()->isFileExist(name);
 }
@@ -138,6 +156,7 @@ void Checker::checkFile(const std::string& relative) {
 
 std::vector<Problem> Checker::run() {
     _problems.clear();
+    _textUses.clear();
     auto* files = eng::FileUtils::getInstance();
     files->setSearchPaths({_resources});
     files->setSearchResolutionsOrder({});
@@ -159,6 +178,9 @@ std::vector<Problem> Checker::run() {
     }
     std::sort(names.begin(), names.end());
     for (const std::string& name : names) checkFile(name);
+    checkLanguagePacks(*this);
+    checkSounds(*this);
+    checkLevelParams(*this, names);
 
     std::stable_sort(_problems.begin(), _problems.end(), [](const Problem& a, const Problem& b) {
         return a.file != b.file ? a.file < b.file : a.line < b.line;

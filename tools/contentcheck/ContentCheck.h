@@ -9,8 +9,8 @@
 
 // Checks the game's content under a resources folder the way the game reads it, and reports each
 // problem with the file and line it lies on. It checks the kinds of file it knows (levels,
-// decoration and node descriptions, the creep roster) and that every XML file parses; files of
-// other kinds are skipped.
+// decoration and node descriptions, the creep roster, the language packs, the sound table, the
+// levels' economy) and that every XML file parses; files of other kinds are skipped.
 namespace contentcheck {
 
 struct Problem {
@@ -60,6 +60,10 @@ public:
     const std::set<std::string>& fieldEventLists() const { return _fieldEvents; }
     bool fieldDescribed() const { return _fieldDescribed; }
     const std::string& resources() const { return _resources; }
+    // A shown text of a node description: the text key it is, or the "#key#" parts it holds.
+    void noteText(const std::string& text, const std::string& file, int line);
+    // Each text key noted, with the first place that names it ("file:line").
+    const std::map<std::string, std::string>& textUses() const { return _textUses; }
 
 private:
     void collectAtlasFrames();
@@ -74,6 +78,7 @@ private:
     bool _unitsFolder = false;
     std::set<std::string> _fieldEvents;
     bool _fieldDescribed = false;
+    std::map<std::string, std::string> _textUses;
 };
 
 // The checks of single kinds of file, each given the parsed file and its name.
@@ -84,6 +89,12 @@ void checkNodeDescription(Checker& checker, const XmlFile& file, const std::stri
 // A node description inside another file (an inline "node" of an event), with that file's lines.
 void checkNodeElement(Checker& checker, const XmlFile& file, const std::string& name,
                       const pugi::xml_node& element, const std::string& type);
+// Files read as tables, after the others: the language packs of "lang/lang.xml" (with the text
+// keys noted), the sound and music files of "ini/sounds.xml", and the campaign levels'
+// entries in "ini/levels.xml" (`names`: every file checked).
+void checkLanguagePacks(Checker& checker);
+void checkSounds(Checker& checker);
+void checkLevelParams(Checker& checker, const std::vector<std::string>& names);
 // Whether a root element reads as a node description (a type, a template, or the loader's
 // child elements).
 bool looksLikeNodeDescription(const pugi::xml_node& root);

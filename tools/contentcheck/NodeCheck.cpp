@@ -1,6 +1,7 @@
 // Node descriptions in the loader's format, and event elements.
 #include <filesystem>
 #include <map>
+#include <string_view>
 
 #include "engine/platform/FileUtils.h"
 #include "game/HeadlessField.h"
@@ -65,15 +66,57 @@ std::string templateType(Checker& checker, const std::string& path, int depth = 
     return templateType(checker, root.attribute("template").as_string(), depth + 1);
 }
 
-// Event list names of an element and of the templates it applies.
-void collectLists(std::set<std::string>& lists, const pugi::xml_node& element, int depth = 0) {
-    for (const pugi::xml_node& list : element.child("events").children())
-        lists.insert(list.attribute("name").as_string());
+// Event list names of an element and of the templates it applies; false when one of them is
+// known only when the game runs (a macro).
+bool collectLists(std::set<std::string>& lists, const pugi::xml_node& element, int depth = 0) {
+    bool known = true;
+    for (const pugi::xml_node& list : element.child("events").children()) {
+        const std::string name = list.attribute("name").as_string();
+        known = known && !hasMacro(name);
+        lists.insert(name);
+    }
     const std::string path = element.attribute("template").as_string();
-    if (path.empty() || depth > 8 || hasMacro(path)) return;
+    if (path.empty() || depth > 8 || hasMacro(path)) return known;
     const std::string full = eng::FileUtils::getInstance()->fullPathForFilename(path);
     XmlFile description;
-    if (!full.empty() && description.load(full)) collectLists(lists, description.root(), depth + 1);
+    if (!full.empty() && description.load(full))
+        known = collectLists(lists, description.root(), depth + 1) && known;
+    return known;
+}
+
+constexpr std::string_view kRunEventCallback = "runevent:";
+
+// Whether a node of the type answers the callback "runevent:" itself (a layer does); the loader
+// asks the nodes being loaded from the innermost out, so the nearest one that answers owns it.
+bool answersRunEvent(const std::string& type) {
+    sx::NodeExt* sample = typeKnown(type) ? sampleOf(type) : nullptr;
+    return sample && sample->get_callback_by_description(std::string(kRunEventCallback) + "probe");
+}
+
+// The event lists of the node that a "runevent:" callback runs on, when they are known.
+struct CallbackOwner {
+    std::set<std::string> lists;
+    bool known = false;
+};
+
+CallbackOwner ownerFor(const pugi::xml_node& element, const std::string& type, bool isRoot,
+                       const CallbackOwner& outer) {
+    // A root of no known type is the node the game's code loads the file into; one with event
+    // lists is taken to be their owner.
+    const bool owns = answersRunEvent(type) || (isRoot && !typeKnown(type) && element.child("events"));
+    if (!owns) return outer;
+    CallbackOwner owner;
+    owner.known = collectLists(owner.lists, element);
+    return owner;
+}
+
+void checkCallback(Checker& checker, const XmlFile& file, const std::string& name,
+                   const pugi::xml_node& element, const CallbackOwner& owner) {
+    const std::string callback = element.attribute("callback").as_string();
+    if (!callback.starts_with(kRunEventCallback) || hasMacro(callback) || !owner.known) return;
+    const std::string list = callback.substr(kRunEventCallback.size());
+    if (!owner.lists.count(list))
+        checker.report(name, file.lineOf(element), "callback names undefined event list [" + list + "]");
 }
 
 bool isPictureProperty(const std::string& name) {
@@ -90,6 +133,7 @@ void checkAttributes(Checker& checker, const XmlFile& file, const std::string& n
         if (property == "template" && !hasMacro(value) && !checker.fileExists(value))
             checker.report(name, line, "missing template [" + value + "]");
         if (isHeadAttribute(property) || property == "macroses") continue;
+        if (property == "text" && !hasMacro(value)) checker.noteText(value, name, line);
         if (!hasMacro(value) && isPictureProperty(property) && value.find("::") == std::string::npos &&
             !value.empty() && !checker.pictureExists(value))
             checker.report(name, line, "missing picture [" + value + "]");
@@ -112,13 +156,18 @@ bool looksLikeNodeDescription(const pugi::xml_node& root) {
     return false;
 }
 
-void checkNodeElement(Checker& checker, const XmlFile& file, const std::string& name,
-                      const pugi::xml_node& element, const std::string& givenType) {
+namespace {
+
+void checkElement(Checker& checker, const XmlFile& file, const std::string& name,
+                  const pugi::xml_node& element, const std::string& givenType, const CallbackOwner& outer,
+                  bool isRoot) {
     std::string type = element.attribute("type").as_string();
     if (type.empty()) type = templateType(checker, element.attribute("template").as_string());
     if (type.empty()) type = givenType;
     if (hasMacro(type)) type.clear();
     checkAttributes(checker, file, name, element, type);
+    const CallbackOwner owner = ownerFor(element, type, isRoot, outer);
+    checkCallback(checker, file, name, element, owner);
 
     for (const pugi::xml_node& child : element.children()) {
         if (child.type() != pugi::node_element) continue;
@@ -132,12 +181,12 @@ void checkNodeElement(Checker& checker, const XmlFile& file, const std::string& 
                         "element [" + std::string(node.name()) + "] is not read: children are \"node\"");
                     continue;
                 }
-                checkNodeElement(checker, file, name, node, "");
+                checkElement(checker, file, name, node, "", owner, false);
             }
         } else if (tag == "items") {
             for (const pugi::xml_node& item : child.children())
                 if (item.type() == pugi::node_element)
-                    checkNodeElement(checker, file, name, item, "menuitem");
+                    checkElement(checker, file, name, item, "menuitem", owner, false);
         } else if (tag == "actions") {
             for (const pugi::xml_node& action : child.children()) {
                 if (action.type() != pugi::node_element) continue;
@@ -147,13 +196,20 @@ void checkNodeElement(Checker& checker, const XmlFile& file, const std::string& 
             }
         } else if (tag == "events") {
             std::set<std::string> lists;
-            collectLists(lists, element);
+            const bool known = collectLists(lists, element);
             for (const pugi::xml_node& list : child.children())
                 for (const pugi::xml_node& event : list.children())
                     if (event.type() == pugi::node_element)
-                        checkEvent(checker, file, name, event, &lists, false);
+                        checkEvent(checker, file, name, event, known ? &lists : nullptr, false);
         }
     }
+}
+
+}  // namespace
+
+void checkNodeElement(Checker& checker, const XmlFile& file, const std::string& name,
+                      const pugi::xml_node& element, const std::string& givenType) {
+    checkElement(checker, file, name, element, givenType, CallbackOwner{}, true);
 }
 
 void checkNodeDescription(Checker& checker, const XmlFile& file, const std::string& name,
