@@ -1,5 +1,6 @@
 // The sound table: every entry that names a file names one that exists, read with the macros the
 // game defines before it reads the table.
+#include <cctype>
 #include <filesystem>
 
 #include "sx/Audio/SoundNames.h"
@@ -31,8 +32,10 @@ void checkSounds(Checker& checker) {
         std::string value = entry.attribute("value").as_string();
         if (value.empty()) value = entry.text().as_string();
         const std::string path = sx::macros::parse(value);
-        // Entries that are no file names (no extension) are other macros.
-        if (!std::filesystem::path(path).has_extension() || checker.fileExists(path)) continue;
+        // Entries that are no file names (no extension of letters: "0.5") are other macros.
+        const std::string extension = std::filesystem::path(path).extension().string();
+        const bool file = extension.size() > 1 && std::isalpha(static_cast<unsigned char>(extension[1]));
+        if (!file || checker.fileExists(path)) continue;
         checker.report(kSounds, table.lineOf(entry),
                        "sound [" + name + "] names missing file [" + path + "]");
     }

@@ -190,7 +190,7 @@ TEST_F(ContentCheckTest, NodeDescriptionsAreCheckedByTheirType) {
 }
 
 TEST_F(ContentCheckTest, FilesOfOtherKindsAreSkippedButMustParse) {
-    write("ini/levels.xml", R"(<levels><level gold="1" whatever="2"/></levels>)");
+    write("ini/levels.xml", R"(<levels><level_1 gold="1" whatever="2"/></levels>)");
     write("ini/sounds.xml", R"(<sounds><sound name="x" path="audio/none.mp3"/></sounds>)");
     write("lang/lang.xml", "<plist><dict>\n<key>a</key>\n<string>b</dict></plist>");
     const auto lines = check();
@@ -216,6 +216,183 @@ TEST_F(ContentCheckTest, RuneventOnTheFieldNeedsTheFieldsList) {
     EXPECT_EQ(joined(check()), "");  // the field's own lists are not described: not known
     write("ini/gamescene/gamelayer.xml", R"(<layer><events><list name="boom"/></events></layer>)");
     EXPECT_EQ(joined(check()), "ini/maps/map0.xml:20: runevent names undefined event list [bang]\n");
+}
+
+// A "runevent:" callback runs a list of the nearest node being loaded that answers it (a layer),
+// whatever nodes with lists of their own stand between.
+TEST_F(ContentCheckTest, RuneventCallbacksNeedTheListOfTheirLayer) {
+    write("ini/samples/lists.xml", R"(<node type="layerext"><events><list name="shared"/></events></node>)");
+    struct Case {
+        const char* description;  // ini/samples/screen.xml
+        const char* expected;     // every line
+    };
+    const Case cases[] = {
+        {R"(<layer type="layerext">
+  <children><node type="menu"><children>
+    <node type="menuitem" callback="runevent:play"/>
+  </children></node></children>
+</layer>)",
+         "ini/samples/screen.xml:3: callback names undefined event list [play]\n"},
+        {R"(<layer type="layerext">
+  <children><node type="menu"><children>
+    <node type="menuitem" callback="runevent:play"/>
+  </children></node></children>
+  <events><list name="play"/></events>
+</layer>)",
+         ""},
+        // The template's lists are the layer's too.
+        {R"(<layer type="layerext" template="ini/samples/lists.xml">
+  <children><node type="menu"><children>
+    <node type="menuitem" callback="runevent:shared"/>
+    <node type="menuitem" callback="close"/>
+  </children></node></children>
+</layer>)",
+         ""},
+        // A sprite with lists does not answer callbacks: the layer above it does.
+        {R"(<layer type="layerext">
+  <children><node type="spriteext">
+    <children><node type="menu"><children>
+      <node type="menuitem" callback="runevent:play"/>
+    </children></node></children>
+    <events><list name="play"/></events>
+  </node></children>
+</layer>)",
+         "ini/samples/screen.xml:4: callback names undefined event list [play]\n"},
+        // The inner layer is the nearer one.
+        {R"(<layer type="layerext">
+  <children><node type="layerext">
+    <children><node type="menu"><children>
+      <node type="menuitem" callback="runevent:play"/>
+    </children></node></children>
+  </node></children>
+  <events><list name="play"/></events>
+</layer>)",
+         "ini/samples/screen.xml:4: callback names undefined event list [play]\n"},
+        // Scroll menu items too.
+        {R"(<layer type="layerext">
+  <children><node type="scrollmenu"><items>
+    <item type="menuitem" callback="runevent:pick"/>
+  </items></node></children>
+</layer>)",
+         "ini/samples/screen.xml:3: callback names undefined event list [pick]\n"},
+        // A root of no type is the code's node: its lists are the ones.
+        {R"(<layer>
+  <children><node type="menu"><children>
+    <node type="menuitem" callback="runevent:play"/>
+    <node type="menuitem" callback="runevent:stop"/>
+  </children></node></children>
+  <events><list name="play"/></events>
+</layer>)",
+         "ini/samples/screen.xml:4: callback names undefined event list [stop]\n"},
+        // Not known here: a button description on its own, names or lists from macros.
+        {R"(<node type="menuitem" callback="runevent:play"/>)", ""},
+        {R"(<layer type="layerext">
+  <children><node type="menu"><children>
+    <node type="menuitem" callback="runevent:##list##"/>
+  </children></node></children>
+</layer>)",
+         ""},
+        {R"(<layer type="layerext">
+  <children><node type="menu"><children>
+    <node type="menuitem" callback="runevent:play"/>
+  </children></node></children>
+  <events><list name="##list##"/></events>
+</layer>)",
+         ""},
+    };
+    for (const Case& c : cases) {
+        write("ini/samples/screen.xml", c.description);
+        EXPECT_EQ(joined(check()), c.expected) << c.description;
+    }
+}
+
+TEST_F(ContentCheckTest, LanguagePacksHaveTheSameKeys) {
+    const auto pack = [](std::initializer_list<const char*> keys) {
+        std::string text = "<plist>\n<dict>\n";
+        for (const char* key : keys)
+            text += std::string("<key>") + key + "</key><string>" + key + "</string>\n";
+        return text + "</dict>\n</plist>\n";
+    };
+    write("lang/lang.xml", R"(<lang>
+  <languages default="en">
+    <pack en="lang/en.plist"/>
+    <pack ru="lang/ru.plist"/>
+  </languages>
+</lang>)");
+    write("lang/en.plist", pack({"title", "hint"}));
+    write("lang/ru.plist", pack({"title", "hint"}));
+    write("ini/samples/panel.xml", R"(<node type="node">
+  <children>
+    <node type="label" text="title"/>
+    <node type="label" text="#hint#: #title#"/>
+    <node type="label" text="##caption##"/>
+  </children>
+</node>)");
+    EXPECT_EQ(joined(check()), "");
+
+    write("lang/ru.plist", pack({"title"}));
+    EXPECT_EQ(joined(check()),
+              "lang/ru.plist:2: pack [ru] lacks key [hint] that pack [en] has (the text at "
+              "ini/samples/panel.xml:4)\n");
+
+    write("lang/ru.plist", pack({"title", "hint", "extra"}));
+    EXPECT_EQ(joined(check()), "lang/en.plist:2: pack [en] lacks key [extra] that pack [ru] has\n");
+
+    remove("lang/ru.plist");
+    EXPECT_EQ(joined(check()), "lang/lang.xml:4: pack [ru] [lang/ru.plist] gives no texts\n");
+}
+
+TEST_F(ContentCheckTest, SoundFilesExist) {
+    write("audio/sound/Click.mp3", "sound");
+    write("audio/music/map.mp3", "music");
+    struct Case {
+        const char* entry;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"<sound_click>##sound_dir##Click##sound_ext##</sound_click>", ""},
+        {"<music_map>##music_dir##map##music_ext##</music_map>", ""},
+        {R"(<entry name="sound_other" value="##sound_dir##Click##sound_ext##"/>)", ""},
+        {"<volume>0.5</volume>", ""},
+        {"<sound_click>##sound_dir##Clik##sound_ext##</sound_click>",
+         "ini/sounds.xml:2: sound [sound_click] names missing file [audio/sound/Clik.mp3]\n"},
+        {"<music_map>##sound_dir##map##music_ext##</music_map>",
+         "ini/sounds.xml:2: sound [music_map] names missing file [audio/sound/map.mp3]\n"},
+        {R"(<entry name="sound_other" value="audio/none.ogg"/>)",
+         "ini/sounds.xml:2: sound [sound_other] names missing file [audio/none.ogg]\n"},
+    };
+    for (const Case& c : cases) {
+        write("ini/sounds.xml", std::string("<sounds>\n  ") + c.entry + "\n</sounds>\n");
+        EXPECT_EQ(joined(check()), c.expected) << c.entry;
+    }
+}
+
+TEST_F(ContentCheckTest, EveryCampaignLevelHasItsEconomy) {
+    write("ini/maps/map1.xml", kLevel);
+    write("ini/maps/map2.xml", kLevel);
+    write("ini/maps/online_1.xml", kLevel);
+    write("images/maps/map2.jpg", "picture");
+    write("images/maps/map3.jpg", "picture");
+    struct Case {
+        const char* entries;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"<level_1/><level_2/><level_3/>", ""},
+        {"<level_1/><level_2/><level_3/><level_4/>", ""},
+        {"<level_1/><level_2/>",
+         "ini/levels.xml:1: no [level_3] for ini/maps/map2.xml: its end shows \"Sorry, I have not award for "
+         "level\"\n"},
+        {"<level_1/>\n<level_3/>",
+         "ini/levels.xml:1: no [level_2] for ini/maps/map1.xml: its end shows \"Sorry, I have not award for "
+         "level\"\n"
+         "ini/levels.xml:2: [level_3] of ini/maps/map2.xml is not read: the levels stop at the missing "
+         "[level_2]\n"},
+    };
+    for (const Case& c : cases) {
+        write("ini/levels.xml", std::string("<levels>") + c.entries + "</levels>");
+        EXPECT_EQ(joined(check()), c.expected) << c.entries;
+    }
 }
 
 // The command itself, as ./test.sh runs it on the shipped content.
