@@ -7,6 +7,7 @@
 #include "game/HeadlessField.h"
 #include "sx/NodeExt.h"
 #include "sx/ObjectFactory.h"
+#include "sx/common/Split.h"
 #include "sx/loadxml/xmlLoader.h"
 #include "sx/loadxml/xmlProperties.h"
 #include "tools/contentcheck/ContentCheck.h"
@@ -119,6 +120,54 @@ void checkCallback(Checker& checker, const XmlFile& file, const std::string& nam
         checker.report(name, file.lineOf(element), "callback names undefined event list [" + list + "]");
 }
 
+// The node element a target path names from the element holding the events; empty when the path
+// leads out of what the description shows (its root's parent, the scene, a name a template gives).
+pugi::xml_node findTarget(pugi::xml_node from, const std::string& path) {
+    if (path.empty() || path.front() == '/' || hasMacro(path)) return {};
+    std::vector<std::string> steps;
+    sx::split(steps, path, '/');
+    for (const std::string& step : steps) {
+        if (step == ".") continue;
+        if (step == "..") {
+            from = from.parent().parent();
+            if (from.type() != pugi::node_element) return {};
+            continue;
+        }
+        pugi::xml_node next;
+        for (const pugi::xml_node& group : from.children()) {
+            const std::string tag = group.name();
+            if (tag != "children" && tag != "children_nonscissor" && tag != "items") continue;
+            for (const pugi::xml_node& child : group.children())
+                if (!next && child.attribute("name").as_string() == step && !child.attribute("path"))
+                    next = child;
+        }
+        if (!next) return {};
+        from = next;
+    }
+    return from;
+}
+
+// A "runevent" with a target runs the target's list: the target must have it, and lists at all.
+void checkTargetedRunEvent(Checker& checker, const XmlFile& file, const std::string& name,
+                           const pugi::xml_node& owner, const pugi::xml_node& event) {
+    const std::string path = event.attribute("target").as_string();
+    const pugi::xml_node target = findTarget(owner, path);
+    if (!target || event.attribute("targettags")) return;
+    std::string type = target.attribute("type").as_string();
+    if (type.empty()) type = templateType(checker, target.attribute("template").as_string());
+    const int line = file.lineOf(event);
+    if (typeKnown(type) && !sampleOf(type)) {
+        checker.report(
+            name, line,
+            "runevent target [" + path + "] is a node of type [" + type + "], which has no event lists");
+        return;
+    }
+    std::set<std::string> lists;
+    const std::string list = event.attribute("event").as_string();
+    if (collectLists(lists, target) && !hasMacro(list) && !lists.count(list))
+        checker.report(name, line, "runevent names undefined event list [" + list + "] of [" + path + "]");
+}
+
 bool isPictureProperty(const std::string& name) {
     return name == "image" || name == "imageN" || name == "imageS" || name == "imageD" ||
            name == "progressimage";
@@ -198,9 +247,12 @@ void checkElement(Checker& checker, const XmlFile& file, const std::string& name
             std::set<std::string> lists;
             const bool known = collectLists(lists, element);
             for (const pugi::xml_node& list : child.children())
-                for (const pugi::xml_node& event : list.children())
-                    if (event.type() == pugi::node_element)
-                        checkEvent(checker, file, name, event, known ? &lists : nullptr, false);
+                for (const pugi::xml_node& event : list.children()) {
+                    if (event.type() != pugi::node_element) continue;
+                    checkEvent(checker, file, name, event, known ? &lists : nullptr, false);
+                    if (std::string(event.name()) == "runevent")
+                        checkTargetedRunEvent(checker, file, name, element, event);
+                }
         }
     }
 }

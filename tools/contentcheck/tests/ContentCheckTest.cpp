@@ -306,6 +306,43 @@ TEST_F(ContentCheckTest, RuneventCallbacksNeedTheListOfTheirLayer) {
     }
 }
 
+// A "runevent" with a target runs the list of the node the path finds from the lists' owner.
+TEST_F(ContentCheckTest, TargetedRuneventNeedsTheTargetsList) {
+    const std::string screen = R"(<layer type="layerext">
+  <children><node type="spriteext" name="panel">
+    <children><node type="sprite" name="icon"/></children>
+    <events><list name="show"><runevent target="PATH" event="LIST"/></list></events>
+  </node></children>
+  <events><list name="open"/></events>
+</layer>)";
+    struct Case {
+        const char* path;
+        const char* list;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {".", "show", ""},
+        {"..", "open", ""},
+        {"..", "close", "ini/samples/screen.xml:4: runevent names undefined event list [close] of [..]\n"},
+        {"../panel", "hide",
+         "ini/samples/screen.xml:4: runevent names undefined event list [hide] of [../panel]\n"},
+        {"icon", "show",
+         "ini/samples/screen.xml:4: runevent target [icon] is a node of type [sprite], which has no event "
+         "lists\n"},
+        // Out of what the description shows: not known here.
+        {"../..", "any", ""},
+        {"/menu", "any", ""},
+        {"missing", "any", ""},
+    };
+    for (const Case& c : cases) {
+        std::string text = screen;
+        text.replace(text.find("PATH"), 4, c.path);
+        text.replace(text.find("LIST"), 4, c.list);
+        write("ini/samples/screen.xml", text);
+        EXPECT_EQ(joined(check()), c.expected) << c.path << " " << c.list;
+    }
+}
+
 TEST_F(ContentCheckTest, LanguagePacksHaveTheSameKeys) {
     const auto pack = [](std::initializer_list<const char*> keys) {
         std::string text = "<plist>\n<dict>\n";
