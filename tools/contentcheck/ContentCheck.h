@@ -83,7 +83,8 @@ private:
 
 // The checks of single kinds of file, each given the parsed file and its name.
 void checkLevel(Checker& checker, const XmlFile& file, const std::string& name);
-// A node description; `type` is the kind of node it is applied to when its root names none.
+// A node description; `type` is the kind of node it is applied to when its root names none. A
+// "runevent:" callback must name a list of the nearest enclosing node that answers it (a layer).
 void checkNodeDescription(Checker& checker, const XmlFile& file, const std::string& name,
                           const std::string& type = "");
 // A node description inside another file (an inline "node" of an event), with that file's lines.
