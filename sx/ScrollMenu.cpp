@@ -257,18 +257,41 @@ eng::Vec2 ScrollMenu::allowedOnly(const eng::Vec2& delta) const {
 void ScrollMenu::moveClippedChildren(const eng::Vec2& delta, Move how) {
     if (delta == eng::Vec2{}) return;
     const auto children = getScissorContainer()->getChildren();
+    if (children.empty()) return;
+    // A drag during a move shifts the rest position too.
+    if (how != Move::AtOnce || _lead) {
+        eng::Node* lead = children.front().get();
+        if (lead != _lead.ptr()) {
+            _lead = lead;
+            _leadAtRest = lead->getPosition();
+        }
+        _leadAtRest += delta;
+    }
     for (const auto& child : children) {
         if (how == Move::AtOnce) {
             child->setPosition(child->getPosition() + delta);
             continue;
         }
         auto move = eng::MoveBy::create(kScrollDuration, delta);
-        if (how == Move::Snapped) {
-            child->runAction(eng::EaseBackOut::create(move.get()).get());
-        } else {
-            child->runAction(move.get());
-        }
+        eng::RefPtr<eng::Action> action = move;
+        if (how == Move::Snapped) action = eng::EaseBackOut::create(move.get());
+        action->setTag(kScrollActionTag);
+        child->runAction(action.get());
     }
+    if (how != Move::AtOnce) scheduleUpdate();
+}
+
+eng::Vec2 ScrollMenu::shownOffset() const {
+    return _lead ? _offset - (_leadAtRest - _lead->getPosition()) : _offset;
+}
+
+void ScrollMenu::update(float dt) {
+    (void)dt;
+    if (!_lead || !_lead->getActionByTag(kScrollActionTag)) {
+        _lead = nullptr;
+        unscheduleUpdate();
+    }
+    refreshScrollIndicator();
 }
 
 void ScrollMenu::scrollMoved(const eng::Vec2& delta, bool animated) {
@@ -340,7 +363,7 @@ void ScrollMenu::refreshScrollIndicator() {
     const float contentHeight = getContentSize().height;
     const float bar = _scrollIndicator->getContentSize().height * _scrollIndicator->getScaleY();
     float y = _alignedStart.y - bar / 2;
-    if (contentHeight != clipHeight) y -= _offset.y / (contentHeight - clipHeight) * (clipHeight - bar);
+    if (contentHeight != clipHeight) y -= shownOffset().y / (contentHeight - clipHeight) * (clipHeight - bar);
     _scrollIndicator->setPosition(0, y);
 }
 
