@@ -258,15 +258,13 @@ void ScrollMenu::moveClippedChildren(const eng::Vec2& delta, Move how) {
     if (delta == eng::Vec2{}) return;
     const auto children = getScissorContainer()->getChildren();
     if (children.empty()) return;
-    // A drag during a move shifts the rest position too.
-    if (how != Move::AtOnce || _lead) {
-        eng::Node* lead = children.front().get();
-        if (lead != _lead.ptr()) {
-            _lead = lead;
-            _leadAtRest = lead->getPosition();
-        }
-        _leadAtRest += delta;
+    // Content at rest stands at _offset, so the first child's position now is its rest position.
+    // A move that starts (or a drag) while one runs shifts the rest it ends at.
+    if (how != Move::AtOnce && !isMoving()) {
+        _lead = children.front().get();
+        _leadAtRest = _lead->getPosition();
     }
+    _leadAtRest += delta;
     for (const auto& child : children) {
         if (how == Move::AtOnce) {
             child->setPosition(child->getPosition() + delta);
@@ -281,17 +279,22 @@ void ScrollMenu::moveClippedChildren(const eng::Vec2& delta, Move how) {
     if (how != Move::AtOnce) scheduleUpdate();
 }
 
+bool ScrollMenu::isMoving() const {
+    return _lead && _lead->getActionByTag(kScrollActionTag);
+}
+
 eng::Vec2 ScrollMenu::shownOffset() const {
-    return _lead ? _offset - (_leadAtRest - _lead->getPosition()) : _offset;
+    return isMoving() ? _offset - (_leadAtRest - _lead->getPosition()) : _offset;
 }
 
 void ScrollMenu::update(float dt) {
     (void)dt;
-    if (!_lead || !_lead->getActionByTag(kScrollActionTag)) {
+    if (!isMoving()) {
         _lead = nullptr;
         unscheduleUpdate();
     }
-    refreshScrollIndicator();
+    // Looked up by the refresh that follows every move; no indicator, no path search per frame.
+    if (_scrollIndicator) refreshScrollIndicator();
 }
 
 void ScrollMenu::scrollMoved(const eng::Vec2& delta, bool animated) {

@@ -124,6 +124,8 @@ private:
     eng::Vec2 allowedOnly(const eng::Vec2& delta) const;
     enum class Move { AtOnce, Animated, Snapped };
     void moveClippedChildren(const eng::Vec2& delta, Move how);
+    // An animated move of the clipped children runs.
+    bool isMoving() const;
     // The offset the clipped children stand at now: short of _offset while a move runs.
     eng::Vec2 shownOffset() const;
     void stopTracking();
@@ -141,7 +143,7 @@ private:
     eng::Vec2 _alignedStart;
     float _mouseScrollSpeed = 50;
     IntrusivePtr<eng::Node> _scrollIndicator;
-    // While a move runs: a clipped child, and where it stands once the content rests at _offset.
+    // While a move runs: a clipped child, and where it will stand once the content rests at _offset.
     IntrusivePtr<eng::Node> _lead;
     eng::Vec2 _leadAtRest;
     eng::RefPtr<eng::EventListenerTouchOneByOne> _touchListener;

@@ -204,6 +204,19 @@ TEST_F(ScrollMenuTest, TheIndicatorFollowsTheContentDuringAnimatedMoves) {
     step(sx::ScrollMenu::kScrollDuration / 5);
     EXPECT_FLOAT_EQ(shownOffset(), 0);
     EXPECT_FLOAT_EQ(bar->getPositionY(), -30);
+
+    // A second wheel step while the first moves: the bar stays with the content to the sum.
+    menu->setMouseScrollSpeed(10);
+    wheel(-1);
+    step(0);
+    step(kHalf);
+    wheel(-1);
+    EXPECT_NEAR(bar->getPositionY(), barFor(5), 1e-3);
+    step(kHalf);
+    EXPECT_NEAR(shownOffset(), 15, 1e-3);
+    EXPECT_NEAR(bar->getPositionY(), barFor(15), 1e-3);
+    step(kHalf);
+    EXPECT_FLOAT_EQ(bar->getPositionY(), barFor(20));
 }
 
 TEST_F(ScrollMenuTest, WheelAndArrowsScrollWhileMouseScrollingIsOn) {
