@@ -257,18 +257,44 @@ eng::Vec2 ScrollMenu::allowedOnly(const eng::Vec2& delta) const {
 void ScrollMenu::moveClippedChildren(const eng::Vec2& delta, Move how) {
     if (delta == eng::Vec2{}) return;
     const auto children = getScissorContainer()->getChildren();
+    if (children.empty()) return;
+    // Content at rest stands at _offset, so the first child's position now is its rest position.
+    // A move that starts (or a drag) while one runs shifts the rest it ends at.
+    if (how != Move::AtOnce && !isMoving()) {
+        _lead = children.front().get();
+        _leadAtRest = _lead->getPosition();
+    }
+    _leadAtRest += delta;
     for (const auto& child : children) {
         if (how == Move::AtOnce) {
             child->setPosition(child->getPosition() + delta);
             continue;
         }
         auto move = eng::MoveBy::create(kScrollDuration, delta);
-        if (how == Move::Snapped) {
-            child->runAction(eng::EaseBackOut::create(move.get()).get());
-        } else {
-            child->runAction(move.get());
-        }
+        eng::RefPtr<eng::Action> action = move;
+        if (how == Move::Snapped) action = eng::EaseBackOut::create(move.get());
+        action->setTag(kScrollActionTag);
+        child->runAction(action.get());
     }
+    if (how != Move::AtOnce) scheduleUpdate();
+}
+
+bool ScrollMenu::isMoving() const {
+    return _lead && _lead->getActionByTag(kScrollActionTag);
+}
+
+eng::Vec2 ScrollMenu::shownOffset() const {
+    return isMoving() ? _offset - (_leadAtRest - _lead->getPosition()) : _offset;
+}
+
+void ScrollMenu::update(float dt) {
+    (void)dt;
+    if (!isMoving()) {
+        _lead = nullptr;
+        unscheduleUpdate();
+    }
+    // Looked up by the refresh that follows every move; no indicator, no path search per frame.
+    if (_scrollIndicator) refreshScrollIndicator();
 }
 
 void ScrollMenu::scrollMoved(const eng::Vec2& delta, bool animated) {
@@ -340,7 +366,7 @@ void ScrollMenu::refreshScrollIndicator() {
     const float contentHeight = getContentSize().height;
     const float bar = _scrollIndicator->getContentSize().height * _scrollIndicator->getScaleY();
     float y = _alignedStart.y - bar / 2;
-    if (contentHeight != clipHeight) y -= _offset.y / (contentHeight - clipHeight) * (clipHeight - bar);
+    if (contentHeight != clipHeight) y -= shownOffset().y / (contentHeight - clipHeight) * (clipHeight - bar);
     _scrollIndicator->setPosition(0, y);
 }
 

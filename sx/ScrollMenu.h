@@ -27,11 +27,14 @@ namespace sx {
 // [0, content - clip].
 //
 // A scroll indicator is the node "scroll_indicator/bar" under the menu: it is placed along the
-// clip's height by the vertical offset.
+// clip's height by the vertical offset the content shows, following the content frame by frame
+// while an animated move (snapping, wheel, arrow keys) carries it.
 class ScrollMenu : public Scissor<eng::Layer> {
 public:
     static constexpr float kDragThreshold = 5;
     static constexpr float kScrollDuration = 0.2f;
+    // The animated moves of the clipped children.
+    static constexpr int kScrollActionTag = 292;
 
     static IntrusivePtr<ScrollMenu> create();
     // Content size and clipping rectangle the design area, clipping off, touch on, scrolling off.
@@ -113,12 +116,18 @@ protected:
     virtual void onTouchMoved(eng::Touch* touch);
     virtual void onTouchEnded(eng::Touch* touch);
     virtual void onTouchCancelled(eng::Touch* touch);
+    // Scheduled while an animated move runs, for the indicator.
+    void update(float dt) override;
 
 private:
     eng::Size clipSize() const { return getScissorRect().size; }
     eng::Vec2 allowedOnly(const eng::Vec2& delta) const;
     enum class Move { AtOnce, Animated, Snapped };
     void moveClippedChildren(const eng::Vec2& delta, Move how);
+    // An animated move of the clipped children runs.
+    bool isMoving() const;
+    // The offset the clipped children stand at now: short of _offset while a move runs.
+    eng::Vec2 shownOffset() const;
     void stopTracking();
     void onMouseScroll(eng::EventMouse* event);
     void onKeyReleased(eng::KeyCode key);
@@ -134,6 +143,9 @@ private:
     eng::Vec2 _alignedStart;
     float _mouseScrollSpeed = 50;
     IntrusivePtr<eng::Node> _scrollIndicator;
+    // While a move runs: a clipped child, and where it will stand once the content rests at _offset.
+    IntrusivePtr<eng::Node> _lead;
+    eng::Vec2 _leadAtRest;
     eng::RefPtr<eng::EventListenerTouchOneByOne> _touchListener;
     eng::RefPtr<eng::EventListenerMouse> _mouseListener;
     eng::RefPtr<eng::EventListenerKeyboard> _keyboardListener;

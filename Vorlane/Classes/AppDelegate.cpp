@@ -154,8 +154,6 @@ void AppDelegate::createWindow() {
     if (_windowMaker) {
         if (auto backend = _windowMaker(request)) {
             director->setBackend(std::move(backend));
-            // The new backend brought its own audio device.
-            sx::AudioEngine::shared().reset();
         }
     }
     director->setAnimationInterval(1.0 / 60);

@@ -70,6 +70,7 @@ void Director::setBackend(std::unique_ptr<Backend> backend) {
     Label::setRasterizer(_renderDevice->drawsPixels() ? makeTextRasterizer(_renderDevice.get()) : nullptr);
     _renderer->setDevice(_renderDevice.get());
     _audio = _backend->createAudioDevice();
+    ++_audioGeneration;
     _http = std::make_unique<HttpClient>(_taskQueue.get(), _backend->createHttpTransport());
     if (_textureCache) {
         _textureCache->setDevice(_renderDevice.get());
@@ -252,6 +253,7 @@ void Director::reset() {
     _taskQueue->clear();
     _audio->stopAll();
     _audio->setSuspended(false);
+    ++_audioGeneration;
     // A new client: answers still on their way to the old one are dropped with it.
     _http = std::make_unique<HttpClient>(_taskQueue.get(), _backend->createHttpTransport());
     _textureCache->cancelAsyncLoads();

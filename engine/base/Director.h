@@ -50,6 +50,10 @@ public:
     RenderDevice* getRenderDevice() const { return _renderDevice.get(); }
     View* getView() const { return _view.get(); }
     AudioDevice* getAudioDevice() const { return _audio.get(); }
+    // Changes whenever the audio device is replaced (setBackend) or reset (reset()): sound ids
+    // kept from before may name another sound now, since a new device hands them out again and a
+    // pointer alone cannot tell (it may reuse the old device's address).
+    std::uint64_t getAudioGeneration() const { return _audioGeneration; }
     HttpClient* getHttpClient() const { return _http.get(); }
     TextureCache* getTextureCache() const { return _textureCache.get(); }
     Clock& getClock() const { return *_clock; }
@@ -119,6 +123,7 @@ private:
     std::unique_ptr<Renderer> _renderer;
     std::unique_ptr<View> _view;
     std::unique_ptr<AudioDevice> _audio;
+    std::uint64_t _audioGeneration = 0;
     std::unique_ptr<HttpClient> _http;
     std::unique_ptr<TextureCache> _textureCache;
     std::unique_ptr<Clock> _clock;

@@ -39,13 +39,40 @@ void AudioEngine::applySettings() {
     setMusicVolume(getMusicVolume());
 }
 
-void AudioEngine::reset() {
+void AudioEngine::forgetSounds() const {
     _musicName.clear();
     _music = -1;
     _effects.clear();
 }
 
+void AudioEngine::followDevice() const {
+    const std::uint64_t generation = eng::Director::getInstance()->getAudioGeneration();
+    if (generation == _generation) return;
+    _generation = generation;
+    forgetSounds();
+}
+
+bool AudioEngine::knowsEffect(int number) const {
+    return std::find(_effects.begin(), _effects.end(), number) != _effects.end();
+}
+
+const std::string& AudioEngine::currentMusic() const {
+    followDevice();
+    return _musicName;
+}
+
+int AudioEngine::musicNumber() const {
+    followDevice();
+    return _music;
+}
+
+const std::vector<int>& AudioEngine::playingEffects() const {
+    followDevice();
+    return _effects;
+}
+
 void AudioEngine::playMusic(const std::string& name, bool loop) {
+    followDevice();
     if (name == _musicName) return;
     _musicName = name;
     const std::string path = soundFile(name);
@@ -59,19 +86,23 @@ void AudioEngine::playMusic(const std::string& name, bool loop) {
 }
 
 void AudioEngine::stopMusic() {
+    followDevice();
     if (_music != -1) device()->stop(_music);
     _music = -1;
 }
 
 void AudioEngine::pauseBackgroundMusic() {
+    followDevice();
     if (_music != -1) device()->pause(_music);
 }
 
 void AudioEngine::resumeBackgroundMusic() {
+    followDevice();
     if (_music != -1) device()->resume(_music);
 }
 
 int AudioEngine::playEffect(const std::string& name, bool loop, float /*pan*/) {
+    followDevice();
     const std::string path = soundFile(name);
     if (path.empty()) return -1;
     const int number = device()->play(path, loop, _soundOn ? getSoundVolume() : 0.f);
@@ -83,24 +114,30 @@ int AudioEngine::playEffect(const std::string& name, bool loop, float /*pan*/) {
 }
 
 void AudioEngine::stopEffect(int number) {
+    followDevice();
+    if (!knowsEffect(number)) return;
     device()->stop(number);
     forget(_effects, number);
 }
 
 void AudioEngine::pauseEffect(int number) {
-    device()->pause(number);
+    followDevice();
+    if (knowsEffect(number)) device()->pause(number);
 }
 
 void AudioEngine::resumeEffect(int number) {
-    device()->resume(number);
+    followDevice();
+    if (knowsEffect(number)) device()->resume(number);
 }
 
 void AudioEngine::stopAllEffects() {
+    followDevice();
     const std::vector<int> copy = _effects;
     for (int number : copy) stopEffect(number);
 }
 
 void AudioEngine::pauseAllEffects() {
+    followDevice();
     const bool musicWasPlaying =
         _music != -1 && device()->getState(_music) == eng::AudioDevice::State::Playing;
     device()->pauseAll();
@@ -108,14 +145,15 @@ void AudioEngine::pauseAllEffects() {
 }
 
 void AudioEngine::resumeAllEffects() {
+    followDevice();
     const bool musicWasPaused = _music != -1 && device()->getState(_music) == eng::AudioDevice::State::Paused;
     device()->resumeAll();
     if (musicWasPaused) device()->pause(_music);
 }
 
 bool AudioEngine::isEffectPlaying(int number) const {
-    return std::find(_effects.begin(), _effects.end(), number) != _effects.end() &&
-           device()->getState(number) == eng::AudioDevice::State::Playing;
+    followDevice();
+    return knowsEffect(number) && device()->getState(number) == eng::AudioDevice::State::Playing;
 }
 
 void AudioEngine::soundEnabled(bool on) {
@@ -142,6 +180,7 @@ void AudioEngine::setSoundVolume(float volume) {
     ENG_ASSERT(volume >= 0.f && volume <= 1.f, "volume >= 0.f && volume <= 1.f");
     volume = volume >= 0.f ? std::min(volume, 1.f) : 0.f;
     if (hooks().saveSoundVolume) hooks().saveSoundVolume(volume);
+    followDevice();
     for (int number : _effects) device()->setVolume(number, _soundOn ? volume : 0.f);
 }
 
@@ -149,6 +188,7 @@ void AudioEngine::setMusicVolume(float volume) {
     ENG_ASSERT(volume >= 0.f && volume <= 1.f, "volume >= 0.f && volume <= 1.f");
     volume = volume >= 0.f ? std::min(volume, 1.f) : 0.f;
     if (hooks().saveMusicVolume) hooks().saveMusicVolume(volume);
+    followDevice();
     if (_music != -1) device()->setVolume(_music, _musicOn ? volume : 0.f);
 }
 

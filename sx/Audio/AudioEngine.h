@@ -2,6 +2,7 @@
 
 #include "sx/Singlton.h"
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -15,6 +16,10 @@ namespace sx {
 //
 // A switched-off channel keeps playing at volume 0, so switching it on again is heard at once.
 // Names are macro-expanded and looked up through the search paths; a missing file plays nothing.
+//
+// The numbers of the playing sounds belong to the device that handed them out. When the engine
+// replaces or resets its device (eng::Director::getAudioGeneration changes), the next call forgets
+// them as reset() does, so a number the new device hands out again is never taken for an old sound.
 class AudioEngine : public Singlton<AudioEngine> {
 public:
     void onCreate() override { applySettings(); }
@@ -28,6 +33,7 @@ public:
     void resumeBackgroundMusic();
 
     // Effect number, or -1 when nothing plays. The pan is not applied: effects play centred.
+    // Stopping, pausing and resuming act only on the effects this engine is playing.
     int playEffect(const std::string& name, bool loop = false, float pan = 0.f);
     int playEffect2(const std::string& name) { return playEffect(name, false, 0.f); }
     void stopEffect(int number);
@@ -79,13 +85,13 @@ public:
     // All eight back to empty (a test, a host that starts over).
     static void clearHooks() { hooks() = Hooks(); }
 
-    const std::string& currentMusic() const { return _musicName; }
-    int musicNumber() const { return _music; }
-    const std::vector<int>& playingEffects() const { return _effects; }
+    const std::string& currentMusic() const;
+    int musicNumber() const;
+    const std::vector<int>& playingEffects() const;
 
-    // Forgets the music and the effects without touching the device: the device was replaced or
-    // reset under it (a new window, a test's clean engine).
-    void reset();
+    // Forgets the music and the effects without touching the device (which forgets them too,
+    // once the engine's device changes).
+    void reset() { forgetSounds(); }
 
 private:
     friend class Singlton<AudioEngine>;
@@ -98,12 +104,18 @@ private:
         std::function<void(float)> saveSoundVolume, saveMusicVolume;
     };
     static Hooks& hooks();
+    void forgetSounds() const;
+    // Forgets the sounds when they belong to an earlier device.
+    void followDevice() const;
+    bool knowsEffect(int number) const;
 
-    std::string _musicName;
     bool _soundOn = true;
     bool _musicOn = true;
-    std::vector<int> _effects;
-    int _music = -1;
+    // What this engine knows of the device's sounds, brought up to date lazily, from queries too.
+    mutable std::string _musicName;
+    mutable std::vector<int> _effects;
+    mutable int _music = -1;
+    mutable std::uint64_t _generation = 0;
 };
 
 }  // namespace sx

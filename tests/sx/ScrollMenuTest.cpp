@@ -31,6 +31,17 @@ protected:
     }
     // An item's centre in the scene.
     eng::Vec2 at(int i) const { return menu->convertToWorldSpace(menu->getItem(i)->getPosition()); }
+    // A "scroll_indicator/bar" outside the clipping, placed by the menu; the bar.
+    eng::Node* addIndicator() {
+        auto indicator = eng::Node::create();
+        indicator->setName("scroll_indicator");
+        auto bar = eng::Sprite::createWithSpriteFrameName("bar.png");
+        bar->setName("bar");
+        indicator->addChild(bar.get());
+        menu->addChildNotScissor(indicator.get());
+        menu->refreshScrollIndicator();
+        return bar.get();
+    }
     void drag(eng::Vec2 from, eng::Vec2 by) {
         down(from);
         move(from + by * 0.5f);
@@ -146,19 +157,66 @@ TEST_F(ScrollMenuTest, AlignPlacesRowsOfTheGivenColumns) {
 }
 
 TEST_F(ScrollMenuTest, TheIndicatorFollowsTheOffset) {
-    auto indicator = eng::Node::create();
-    indicator->setName("scroll_indicator");
-    auto bar = eng::Sprite::createWithSpriteFrameName("bar.png");
-    bar->setName("bar");
-    indicator->addChild(bar.get());
-    menu->addChildNotScissor(indicator.get());
-    menu->refreshScrollIndicator();
+    eng::Node* bar = addIndicator();
     EXPECT_EQ(bar->getPosition(), eng::Vec2(0, -30));
     drag(at(4), {0, 40});
     // Scrolled to the end: the bar's bottom reaches the clip's bottom.
     EXPECT_EQ(bar->getPosition(), eng::Vec2(0, -240));
-    EXPECT_EQ(menu->getChildByName("scroll_indicator"), indicator.get());
+    EXPECT_EQ(menu->getChildByName("scroll_indicator"), bar->getParent());
     EXPECT_EQ(menu->getChildByName("item3"), menu->getItem(3));
+}
+
+// An animated move carries the bar with the content frame by frame instead of jumping it to the
+// move's end: halfway through the wheel's even move it stands halfway, and through a snap's eased
+// one (which overshoots) it stays with the content.
+TEST_F(ScrollMenuTest, TheIndicatorFollowsTheContentDuringAnimatedMoves) {
+    eng::Node* bar = addIndicator();
+    // The bar for a vertical offset, as the layout above places it: 0 at -30, 30 at -240.
+    auto barFor = [](float offset) { return -30 - 7 * offset; };
+    const float restY = menu->getItem(0)->getPosition().y;
+    auto shownOffset = [&] { return menu->getItem(0)->getPosition().y - restY; };
+    constexpr float kHalf = sx::ScrollMenu::kScrollDuration / 2;
+
+    menu->setMouseScrollEnabled(true);
+    menu->setMouseScrollSpeed(30);
+    wheel(-1);
+    EXPECT_FLOAT_EQ(bar->getPositionY(), -30);
+    step(0);
+    step(kHalf);
+    EXPECT_NEAR(shownOffset(), 15, 1e-3);
+    EXPECT_NEAR(bar->getPositionY(), barFor(15), 1e-3);
+    step(kHalf);
+    EXPECT_FLOAT_EQ(bar->getPositionY(), -240);
+
+    // Dragged back to 10 and let go: the snap carries the content back to 0.
+    drag(at(4), {0, -20});
+    EXPECT_FLOAT_EQ(menu->getScrollOffset().y, 0);
+    EXPECT_NEAR(bar->getPositionY(), barFor(10), 1e-3);
+    step(0);
+    bool sawBetween = false;
+    for (int frame = 0; frame < 4; ++frame) {
+        step(sx::ScrollMenu::kScrollDuration / 5);
+        const float shown = shownOffset();
+        sawBetween |= shown > 0.1f && shown < 9.9f;
+        EXPECT_NEAR(bar->getPositionY(), barFor(shown), 1e-3) << frame;
+    }
+    EXPECT_TRUE(sawBetween);
+    step(sx::ScrollMenu::kScrollDuration / 5);
+    EXPECT_FLOAT_EQ(shownOffset(), 0);
+    EXPECT_FLOAT_EQ(bar->getPositionY(), -30);
+
+    // A second wheel step while the first moves: the bar stays with the content to the sum.
+    menu->setMouseScrollSpeed(10);
+    wheel(-1);
+    step(0);
+    step(kHalf);
+    wheel(-1);
+    EXPECT_NEAR(bar->getPositionY(), barFor(5), 1e-3);
+    step(kHalf);
+    EXPECT_NEAR(shownOffset(), 15, 1e-3);
+    EXPECT_NEAR(bar->getPositionY(), barFor(15), 1e-3);
+    step(kHalf);
+    EXPECT_FLOAT_EQ(bar->getPositionY(), barFor(20));
 }
 
 TEST_F(ScrollMenuTest, WheelAndArrowsScrollWhileMouseScrollingIsOn) {

@@ -4,7 +4,6 @@
 
 #include <list>
 #include <pugixml.hpp>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -109,13 +108,11 @@ protected:
         return _documents.back().document_element();
     }
     sx::IntrusivePtr<eng::Node> build(const char* text) { return sx::xmlLoader::load_node(xml(text)); }
-    // The sound effects playing now. The audio engine's list may keep ids of earlier tests, which
-    // a later device (after a test with another backend) hands out again.
+    // The sound effects playing now.
     size_t playingSounds() const {
-        const auto& ids = sx::AudioEngine::shared().playingEffects();
-        const std::set<int> unique(ids.begin(), ids.end());
+        auto& audio = sx::AudioEngine::shared();
         size_t n = 0;
-        for (int id : unique) n += sx::AudioEngine::shared().isEffectPlaying(id);
+        for (int id : audio.playingEffects()) n += audio.isEffectPlaying(id);
         return n;
     }
     // Sounds that are not looped play this long on the silent device (by default they end at once).

@@ -203,6 +203,23 @@ TEST_F(DirectorTest, BackgroundSuspendsSoundAndGameTimeAndTellsListeners) {
     EXPECT_FALSE(director()->isPaused());
 }
 
+// Sound ids of a replaced or reset device must not be taken for the new device's, even when the
+// new device lies at the old address and hands the same ids out again.
+TEST_F(DirectorTest, TheAudioGenerationChangesWhenTheDeviceIsReplacedOrReset) {
+    const std::uint64_t first = director()->getAudioGeneration();
+    step(0.1f, 3);
+    director()->getAudioDevice()->play("loop.ogg", true, 1);
+    EXPECT_EQ(director()->getAudioGeneration(), first);
+
+    director()->reset();
+    const std::uint64_t afterReset = director()->getAudioGeneration();
+    EXPECT_NE(afterReset, first);
+
+    director()->setBackend(std::make_unique<HeadlessBackend>());
+    EXPECT_NE(director()->getAudioGeneration(), afterReset);
+    EXPECT_NE(director()->getAudioGeneration(), first);
+}
+
 TEST_F(DirectorTest, ResetReturnsACleanState) {
     Scene* scene = runScene();
     RefPtr<Scene> keep(scene);

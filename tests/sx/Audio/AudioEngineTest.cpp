@@ -4,7 +4,9 @@
 #include "sx/Audio/SoundNames.h"
 #include "sx/SxTest.h"
 
+#include <functional>
 #include <map>
+#include <memory>
 
 namespace {
 
@@ -190,6 +192,58 @@ TEST_F(AudioEngineTest, PausingAllEffectsLeavesTheMusicAsItWas) {
     EXPECT_TRUE(audio().isEffectPlaying(effect));
     audio().stopEffect(effect);
     EXPECT_TRUE(audio().playingEffects().empty());
+}
+
+// The engine's device replaced or reset under the audio engine: its numbers are forgotten without
+// anyone calling reset(), so the sounds the new device hands the same numbers to are left alone.
+TEST_F(AudioEngineTest, ANewOrResetDeviceLeavesNoStaleNumbers) {
+    const std::vector<std::pair<const char*, std::function<void()>>> replacements = {
+        {"reset", [this] { director()->reset(); }},
+        {"new backend", [this] { director()->setBackend(std::make_unique<eng::HeadlessBackend>()); }},
+    };
+    for (const auto& [name, replace] : replacements) {
+        SCOPED_TRACE(name);
+        // A fresh device numbers its sounds from the start, as the one replacing it will.
+        director()->setBackend(std::make_unique<eng::HeadlessBackend>());
+        const int oldEffect = audio().playEffect(kEffect, true);
+        audio().playMusic(kMusic);
+        ASSERT_NE(audio().musicNumber(), -1);
+
+        replace();
+        EXPECT_TRUE(audio().playingEffects().empty());
+        EXPECT_EQ(audio().musicNumber(), -1);
+        EXPECT_EQ(audio().currentMusic(), "");
+        EXPECT_FALSE(audio().isEffectPlaying(oldEffect));
+
+        // The music first, so that a new device gives it the old effect's number and the effect
+        // the old music's.
+        audio().playMusic(kMusic);
+        const int music = audio().musicNumber();
+        ASSERT_NE(music, -1);
+        const int effect = audio().playEffect(kEffect, true);
+        if (std::string(name) == "new backend") {
+            EXPECT_EQ(music, oldEffect);
+        }
+        EXPECT_EQ(audio().playingEffects(), std::vector<int>{effect});
+        EXPECT_TRUE(audio().isEffectPlaying(effect));
+        EXPECT_FALSE(audio().isEffectPlaying(music));
+
+        audio().setSoundVolume(0.5f);
+        EXPECT_FLOAT_EQ(device()->getVolume(effect), 0.5f);
+        EXPECT_FLOAT_EQ(device()->getVolume(music), 0.3f);
+        audio().pauseAllEffects();
+        EXPECT_EQ(device()->getState(effect), State::Paused);
+        EXPECT_EQ(device()->getState(music), State::Playing);
+        audio().resumeAllEffects();
+        audio().pauseEffect(music);
+        EXPECT_EQ(device()->getState(music), State::Playing);
+        audio().stopAllEffects();
+        EXPECT_EQ(device()->getState(effect), State::Stopped);
+        EXPECT_EQ(device()->getState(music), State::Playing);
+
+        audio().stopMusic();
+        audio().reset();
+    }
 }
 
 }  // namespace
