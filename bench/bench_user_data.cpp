@@ -30,10 +30,12 @@ void fillProfile(UserData& data) {
         data.write<bool>("level_successfull" + n, true);
         data.write<int>("map_level_appearance_" + n, 1);
         data.write<int>("tutorialhint" + n, level % 3);
-        data.write<float>("hero_exp" + std::string(towers[level % 8]) + n, 1234.5f + static_cast<float>(level));
+        data.write<float>("hero_exp" + std::string(towers[level % 8]) + n,
+                          1234.5f + static_cast<float>(level));
         data.write<int>("tower_upgrade_level" + std::string(towers[level % 8]) + n, level % 6);
         data.write<int>("bonusitem" + n, level % 9);
-        data.write<std::uint64_t>("GameOpenLastTime" + n, 1'800'000'000ULL + static_cast<std::uint64_t>(level));
+        data.write<std::uint64_t>("GameOpenLastTime" + n,
+                                  1'800'000'000ULL + static_cast<std::uint64_t>(level));
         keys += 10;
     }
 }
@@ -42,7 +44,8 @@ class Store {
 public:
     Store() {
         eng::setLogSink([](const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); });
-        _dir = std::filesystem::temp_directory_path() / ("vorlane-bench-userdata-" + std::to_string(getpid()));
+        _dir =
+            std::filesystem::temp_directory_path() / ("vorlane-bench-userdata-" + std::to_string(getpid()));
         std::filesystem::create_directories(_dir);
         eng::FileUtils::getInstance()->setWritablePath(_dir.string());
         UserData::shared().reload();

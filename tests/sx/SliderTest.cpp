@@ -11,10 +11,9 @@ TEST_F(SliderTest, ImagesComeFromFramesOrFilesAndProgressIsAFraction) {
     addFrame("ui::bar.png", 200, 20);
     addFrame("ui::ball.png", 30, 30);
     std::vector<float> heard;
-    auto slider = sx::sxSlider::create("ui::bar.png", "images/maings/progbar2.png", "ui::ball.png", "", "",
-                                       [&](eng::Ref* sender) {
-                                           heard.push_back(static_cast<sx::sxSlider*>(sender)->getProgress());
-                                       });
+    auto slider = sx::sxSlider::create(
+        "ui::bar.png", "images/maings/progbar2.png", "ui::ball.png", "", "",
+        [&](eng::Ref* sender) { heard.push_back(static_cast<sx::sxSlider*>(sender)->getProgress()); });
     ASSERT_NE(slider->getBar(), nullptr);
     EXPECT_EQ(slider->getContentSize(), eng::Size(200, 20));
     EXPECT_NE(slider->eng::Slider::getProgress()->getSprite(), nullptr);
