@@ -67,11 +67,18 @@ void EventPlaySound::execute(NodeExt* owner) {
     scheduler()->scheduleOnce([self](float) { self->play(); }, this, _predelay, playKey);
 }
 
+int EventPlaySound::currentSoundNumber() const {
+    // A number from before the audio device was replaced may name another sound now.
+    return _soundGeneration == eng::Director::getInstance()->getAudioGeneration() ? _soundNumber : -1;
+}
+
 void EventPlaySound::play() {
     IntrusivePtr<EventPlaySound> self(this);
     auto& audio = AudioEngine::shared();
-    if (_looped && _soundNumber != -1 && audio.isEffectPlaying(_soundNumber)) return;
+    const int playing = currentSoundNumber();
+    if (_looped && playing != -1 && audio.isEffectPlaying(playing)) return;
     _soundNumber = audio.playEffect(_sound, _looped, _panoram);
+    _soundGeneration = eng::Director::getInstance()->getAudioGeneration();
     if (!_looped || _soundNumber == -1) return;
     const std::string stopKey = key("stop");
     if (scheduler()->isScheduled(stopKey, this)) return;
@@ -79,7 +86,8 @@ void EventPlaySound::play() {
 }
 
 void EventPlaySound::stop() {
-    if (_soundNumber != -1) AudioEngine::shared().stopEffect(_soundNumber);
+    const int playing = currentSoundNumber();
+    if (playing != -1) AudioEngine::shared().stopEffect(playing);
 }
 
 }  // namespace sx

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "sx/Events.h"
@@ -24,11 +25,13 @@ public:
     // "sound", "looped", "predelay", "duration", "panoram" in their text forms.
     std::string getParam(const std::string& name) const override;
 
-    // The number of the sound started last; -1 before the first start.
-    int getSoundNumber() const { return _soundNumber; }
+    // The number of the sound started last; -1 before the first start and after the audio
+    // device was replaced.
+    int getSoundNumber() const { return currentSoundNumber(); }
 
 private:
     std::string key(const char* step) const;
+    int currentSoundNumber() const;
     void play();
     void stop();
 
@@ -38,6 +41,7 @@ private:
     float _duration = 0;
     float _panoram = 0;
     int _soundNumber = -1;
+    std::uint64_t _soundGeneration = 0;
 };
 
 }  // namespace sx

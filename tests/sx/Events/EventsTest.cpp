@@ -1,6 +1,7 @@
 // The scripted event types, loaded from XML and run by their owner.
 #include "engine/audio/NullAudioDevice.h"
 #include "engine/base/Director.h"
+#include "engine/platform/HeadlessBackend.h"
 #include "sx/Audio/AudioEngine.h"
 #include "sx/Events/EventAction.h"
 #include "sx/Events/EventCreateNode.h"
@@ -243,6 +244,29 @@ TEST_F(EventsTest, ALoopStopsAfterItsDurationAndIsNotStartedTwice) {
     EXPECT_EQ(playingSounds(), 1u);
     step(0.6f, 2);
     EXPECT_TRUE(playingSounds() == 0);
+}
+
+TEST_F(EventsTest, ALoopFromBeforeANewAudioDeviceNeitherBlocksNorStopsTheNewSounds) {
+    auto node = owner(R"(
+        <node type="nodeext" name="owner">
+          <events><list name="hum"><playsound sound="sx/click.wav" looped="yes" duration="1"/></list></events>
+        </node>)");
+    // A fresh device numbers its sounds from the start, as the one replacing it does.
+    director()->setBackend(std::make_unique<eng::HeadlessBackend>());
+    node->runEvent("hum");
+    auto* event = static_cast<sx::EventPlaySound*>(node->getEventsList("hum")->events()[0].ptr());
+    const int before = event->getSoundNumber();
+    ASSERT_NE(before, -1);
+
+    director()->setBackend(std::make_unique<eng::HeadlessBackend>());
+    EXPECT_EQ(event->getSoundNumber(), -1);
+    const int other = sx::AudioEngine::shared().playEffect("sx/click.wav", true);
+    ASSERT_EQ(other, before) << "the new device hands the old number out again";
+    node->runEvent("hum");
+    EXPECT_EQ(playingSounds(), 2u) << "the old number does not stand for the loop any more";
+    step(0.6f, 2);
+    EXPECT_TRUE(sx::AudioEngine::shared().isEffectPlaying(other)) << "the loop's stop leaves the other sound";
+    EXPECT_EQ(playingSounds(), 1u);
 }
 
 TEST_F(EventsTest, APendingSoundOutlivesItsList) {
