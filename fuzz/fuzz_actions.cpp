@@ -1,5 +1,5 @@
 // Action text on arbitrary bytes: built, copied, reversed and run on a sprite for a few frames. No
-// search paths are set, so frame specifications find nothing. Whatever the text, building ends
+// search paths are set, so frame lists find nothing. Whatever the text, building ends
 // (with an action or with a log line) and running the action is safe.
 #include <cstdint>
 #include <string>

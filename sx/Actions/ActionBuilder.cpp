@@ -116,7 +116,7 @@ private:
     }
 
     IntrusivePtr<eng::Action> animate(const Parts& p) {
-        auto animation = animationOfSpecification(std::string(at(p, 1)), f(p, 0));
+        auto animation = animationOfFrameList(std::string(at(p, 1)), f(p, 0));
         return animation ? IntrusivePtr<eng::Action>(eng::Animate::create(animation.ptr())) : nullptr;
     }
 

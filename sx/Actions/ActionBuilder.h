@@ -28,7 +28,7 @@ namespace sx {
 //   EaseIn/Out/InOut             action, rate
 //   BounceIn/Out/InOut, BackIn/Out/InOut, SineIn/Out/InOut   action
 //   Bezier                       action, p1, p2, p3, p4
-//   Animate                      duration, frame specification (AnimateFrames.h)
+//   Animate                      duration, frame list (AnimateFrames.h)
 //   RemoveSelf, Show, Hide
 //
 // Null, with one log line naming the text, for: an unknown name, empty text, brackets that do not

@@ -8,7 +8,7 @@ namespace sx {
 
 // The grammar of action text: Name, or Name[param,param,...], where the parameters are split at
 // the commas outside brackets and each may itself be action text (or a bracketed frame
-// specification). Text after the bracket that closes the parameters is ignored.
+// list). Text after the bracket that closes the parameters is ignored.
 struct ActionTextParts {
     std::string_view name;
     // Always at least one: an empty parameter text gives one empty parameter.

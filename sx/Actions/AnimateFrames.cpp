@@ -14,7 +14,7 @@ namespace sx {
 
 namespace {
 
-// More frame names than this from one specification are taken as hostile data.
+// More frame names than this from one frame list are taken as hostile data.
 constexpr long long kMaxFrames = 10000;
 
 // The list after "key:" (taken from the key on when it stands at 0 or 1, else the whole text), less
@@ -26,11 +26,11 @@ std::string listAfter(std::string_view text, size_t at, std::string_view key) {
 }
 
 std::vector<std::string> indexedFrames(const std::string& folder, const std::vector<std::string>& pieces,
-                                       std::string_view specification) {
+                                       std::string_view frameList) {
     std::vector<std::string> frames;
     if (pieces.size() < 2) {
-        xmlLoader::dataError("frame specification [%.*s]: list.size() >= 2",
-                             static_cast<int>(specification.size()), specification.data());
+        xmlLoader::dataError("frame list [%.*s]: list.size() >= 2", static_cast<int>(frameList.size()),
+                             frameList.data());
         return frames;
     }
     const std::string& name = pieces.front();
@@ -55,8 +55,8 @@ std::vector<std::string> indexedFrames(const std::string& folder, const std::vec
         ranges.push_back(range);
     }
     if (count > kMaxFrames || width > 32) {
-        xmlLoader::dataError("frame specification [%.*s] names too many frames",
-                             static_cast<int>(specification.size()), specification.data());
+        xmlLoader::dataError("frame list [%.*s] names too many frames", static_cast<int>(frameList.size()),
+                             frameList.data());
         return frames;
     }
     const ImageManager& images = ImageManager::shared();
@@ -75,8 +75,8 @@ std::vector<std::string> indexedFrames(const std::string& folder, const std::vec
 
 }  // namespace
 
-std::vector<std::string> framesOfSpecification(std::string_view specification) {
-    std::string_view rest = specification;
+std::vector<std::string> framesOfFrameList(std::string_view frameList) {
+    std::string_view rest = frameList;
     std::string folder;
     constexpr std::string_view kFolder = "folder:";
     if (const size_t at = rest.find(kFolder); at <= 1) {
@@ -95,22 +95,22 @@ std::vector<std::string> framesOfSpecification(std::string_view specification) {
     }
     if (const size_t at = rest.find(kIndexes); at != std::string_view::npos) {
         split(pieces, listAfter(rest, at, kIndexes), ',');
-        return indexedFrames(folder, pieces, specification);
+        return indexedFrames(folder, pieces, frameList);
     }
-    xmlLoader::dataError("frame specification [%.*s] names no frames: 0",
-                         static_cast<int>(specification.size()), specification.data());
+    xmlLoader::dataError("frame list [%.*s] names no frames: 0", static_cast<int>(frameList.size()),
+                         frameList.data());
     return {};
 }
 
-IntrusivePtr<eng::Animation> animationOfSpecification(const std::string& specification, float duration) {
+IntrusivePtr<eng::Animation> animationOfFrameList(const std::string& frameList, float duration) {
     auto* cache = eng::AnimationCache::getInstance();
-    if (eng::Animation* cached = cache->getAnimation(specification)) return cached;
-    IntrusivePtr<eng::Animation> animation = createAnimation(framesOfSpecification(specification), duration);
+    if (eng::Animation* cached = cache->getAnimation(frameList)) return cached;
+    IntrusivePtr<eng::Animation> animation = createAnimation(framesOfFrameList(frameList), duration);
     if (!animation || animation->getFrames().empty()) {
-        xmlLoader::dataError("Animate: frame specification [%s] gives no frame", specification.c_str());
+        xmlLoader::dataError("Animate: frame list [%s] gives no frame", frameList.c_str());
         return nullptr;
     }
-    cache->addAnimation(animation.ptr(), specification);
+    cache->addAnimation(animation.ptr(), frameList);
     return animation;
 }
 

@@ -1,4 +1,4 @@
-// Frame specifications of "Animate" and the cache of the animations they build.
+// Frame lists of "Animate" and the cache of the animations they build.
 #include "sx/Actions/AnimateFrames.h"
 
 #include "engine/sprite/Animate.h"
@@ -16,7 +16,7 @@ TEST_F(AnimateFramesTest, IndexesArePaddedToTheWidestAndMissingFramesSkipped) {
                              "walk3.png", "walk2.png", "walk1.png", "run_7.png"})
         addFrame(name, 8, 8);
     struct Case {
-        const char* specification;
+        const char* frameList;
         Frames frames;
     };
     const Case cases[] = {
@@ -35,35 +35,35 @@ TEST_F(AnimateFramesTest, IndexesArePaddedToTheWidestAndMissingFramesSkipped) {
         {"[frames:a.png]", {"a.png"}},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.specification);
-        EXPECT_EQ(sx::framesOfSpecification(c.specification), c.frames);
+        SCOPED_TRACE(c.frameList);
+        EXPECT_EQ(sx::framesOfFrameList(c.frameList), c.frames);
     }
 }
 
-TEST_F(AnimateFramesTest, SpecificationsWithoutAListAreDataErrors) {
-    EXPECT_TRUE(sx::framesOfSpecification("[indexes:walk.png]").empty());
+TEST_F(AnimateFramesTest, FrameListsWithoutAListAreDataErrors) {
+    EXPECT_TRUE(sx::framesOfFrameList("[indexes:walk.png]").empty());
     EXPECT_TRUE(logged("list.size() >= 2"));
-    EXPECT_TRUE(sx::framesOfSpecification("[folder:units/]").empty());
+    EXPECT_TRUE(sx::framesOfFrameList("[folder:units/]").empty());
     EXPECT_TRUE(logged("names no frames"));
-    EXPECT_TRUE(sx::framesOfSpecification("[indexes:walk.png,1:99999999]").empty());
+    EXPECT_TRUE(sx::framesOfFrameList("[indexes:walk.png,1:99999999]").empty());
     EXPECT_TRUE(logged("names too many frames"));
 }
 
 TEST_F(AnimateFramesTest, AnimationsAreBuiltOnceAndShared) {
     for (const char* name : {"fly1.png", "fly2.png"}) addFrame(name, 8, 8);
-    const std::string specification = "[indexes:fly.png,1:2]";
-    auto first = sx::xmlLoader::load_action("Animate[0.8," + specification + "]");
+    const std::string frameList = "[indexes:fly.png,1:2]";
+    auto first = sx::xmlLoader::load_action("Animate[0.8," + frameList + "]");
     ASSERT_NE(first, nullptr);
     auto* animate = dynamic_cast<eng::Animate*>(first.ptr());
     ASSERT_NE(animate, nullptr);
     EXPECT_EQ(animate->getAnimation()->getFrames().size(), 2u);
     EXPECT_FLOAT_EQ(animate->getDuration(), 0.8f);
-    EXPECT_EQ(eng::AnimationCache::getInstance()->getAnimation(specification), animate->getAnimation());
+    EXPECT_EQ(eng::AnimationCache::getInstance()->getAnimation(frameList), animate->getAnimation());
 
     // A later text with another duration shares the first build, frame delay included; the frame
     // store is not searched again (a frame removed meanwhile is still there).
     eng::SpriteFrameCache::getInstance()->removeSpriteFrameByName("fly2.png");
-    auto second = sx::xmlLoader::load_action("Animate[2," + specification + "]");
+    auto second = sx::xmlLoader::load_action("Animate[2," + frameList + "]");
     auto* again = dynamic_cast<eng::Animate*>(second.ptr());
     ASSERT_NE(again, nullptr);
     EXPECT_EQ(again->getAnimation(), animate->getAnimation());

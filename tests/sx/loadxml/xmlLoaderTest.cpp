@@ -387,7 +387,7 @@ TEST_F(XmlLoaderTest, ActionText) {
     sx::macros::set("t", "0.25");
     auto delay = sx::xmlLoader::load_action(std::string("DelayTime[##t##]"));
     EXPECT_FLOAT_EQ(dynamic_cast<eng::FiniteTimeAction*>(delay.ptr())->getDuration(), 0.25f);
-    EXPECT_TRUE(logged("frame specification [[folder:units/,frames:a.png]] gives no frame"));
+    EXPECT_TRUE(logged("frame list [[folder:units/,frames:a.png]] gives no frame"));
 }
 
 }  // namespace
