@@ -94,10 +94,8 @@ Buffer tada() {
     const double notes[] = {60, 64, 67, 72};
     for (int i = 0; i < 4; ++i) pluck(b, i * 0.08, notes[i], 0.3, Wave::Saw, 0.5f);
     for (double n : notes) {
-        Tone t = tone(Wave::Saw, noteHz(n), noteHz(n), 1.0, env(0.02, 0.9, 0.3), 0.3f);
-        t.vibratoHz = 5.5;
-        t.vibratoDepth = 0.12;
-        addTone(b, 0.34, t);
+        addTone(b, 0.34,
+                vibrato(tone(Wave::Saw, noteHz(n), noteHz(n), 1.0, env(0.02, 0.9, 0.3), 0.3f), 5.5, 0.12));
     }
     return b;
 }
@@ -133,10 +131,9 @@ Buffer crystal() {
     Buffer b;
     const double notes[] = {96, 100, 103, 108};
     for (int i = 0; i < 4; ++i) {
-        Tone t = tone(Wave::Sine, noteHz(notes[i]), noteHz(notes[i]), 0.5, env(0.005, 0.5), 0.4f);
-        t.vibratoHz = 9;
-        t.vibratoDepth = 0.08;
-        addTone(b, i * 0.05, t);
+        addTone(b, i * 0.05,
+                vibrato(tone(Wave::Sine, noteHz(notes[i]), noteHz(notes[i]), 0.5, env(0.005, 0.5), 0.4f), 9,
+                        0.08));
     }
     return b;
 }
@@ -148,11 +145,10 @@ Buffer ending(bool won) {
     const double* notes = won ? major : minor;
     for (int i = 0; i < 5; ++i) pluck(b, i * 0.13, notes[i], 0.4, won ? Wave::Square : Wave::Triangle, 0.5f);
     for (int i = 2; i < 5; ++i) {
-        Tone t = tone(Wave::Saw, noteHz(notes[i] - (won ? 0 : 12)), noteHz(notes[i] - (won ? 0 : 12)), 1.0,
-                      env(0.05, 1.0, 0.3), 0.25f);
-        t.vibratoHz = 5;
-        t.vibratoDepth = 0.1;
-        addTone(b, 0.65, t);
+        addTone(b, 0.65,
+                vibrato(tone(Wave::Saw, noteHz(notes[i] - (won ? 0 : 12)), noteHz(notes[i] - (won ? 0 : 12)),
+                             1.0, env(0.05, 1.0, 0.3), 0.25f),
+                        5, 0.1));
     }
     return b;
 }
@@ -175,10 +171,8 @@ Buffer pop() {
 Buffer hornCall() {
     Buffer b;
     for (double n : {67.0, 72.0, 76.0}) {
-        Tone t = tone(Wave::Saw, noteHz(n), noteHz(n), 0.9, env(0.12, 0.6, 0.3), 0.3f);
-        t.vibratoHz = 4.5;
-        t.vibratoDepth = 0.1;
-        addTone(b, 0, t);
+        addTone(b, 0,
+                vibrato(tone(Wave::Saw, noteHz(n), noteHz(n), 0.9, env(0.12, 0.6, 0.3), 0.3f), 4.5, 0.1));
     }
     thump(b, 0, 120, 45, 0.4);
     addNoise(b, 0, noise(0.2, env(0.002, 0.25), 2500, 100, 0.4f, 61));
@@ -252,10 +246,7 @@ Buffer zap() {
 
 Buffer hum(double from, double to, double length) {
     Buffer b;
-    Tone t = tone(Wave::Saw, from, to, length, env(0.01, length, length * 0.3), 0.6f);
-    t.vibratoHz = 30;
-    t.vibratoDepth = 0.3;
-    addTone(b, 0, t);
+    addTone(b, 0, vibrato(tone(Wave::Saw, from, to, length, env(0.01, length, length * 0.3), 0.6f), 30, 0.3));
     return b;
 }
 
@@ -267,10 +258,7 @@ Buffer laserShoot() {
 
 Buffer laserCharge() {
     Buffer b;
-    Tone t = tone(Wave::Sine, 200, 1300, 0.65, env(0.3, 0.2, 0.35), 0.7f);
-    t.vibratoHz = 14;
-    t.vibratoDepth = 0.4;
-    addTone(b, 0, t);
+    addTone(b, 0, vibrato(tone(Wave::Sine, 200, 1300, 0.65, env(0.3, 0.2, 0.35), 0.7f), 14, 0.4));
     addTone(b, 0, tone(Wave::Triangle, 100, 650, 0.65, env(0.3, 0.2, 0.35), 0.3f));
     return b;
 }
@@ -287,10 +275,7 @@ Buffer nitrogen() {
     NoiseBurst hiss = noise(0.5, env(0.01, 0.45, 0.1), 10000, 4000, 0.8f, 131);
     hiss.lowpassTo = 6000;
     addNoise(b, 0, hiss);
-    Tone icy = tone(Wave::Sine, 2600, 2300, 0.4, env(0.02, 0.4), 0.15f);
-    icy.vibratoHz = 11;
-    icy.vibratoDepth = 0.2;
-    addTone(b, 0, icy);
+    addTone(b, 0, vibrato(tone(Wave::Sine, 2600, 2300, 0.4, env(0.02, 0.4), 0.15f), 11, 0.2));
     return b;
 }
 

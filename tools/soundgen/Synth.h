@@ -98,21 +98,17 @@ struct Tone {
 };
 
 inline Envelope env(double attack, double decay, double hold = 0) {
-    Envelope e;
-    e.attack = attack;
-    e.decay = decay;
-    e.hold = hold;
-    return e;
+    return {.attack = attack, .hold = hold, .decay = decay};
 }
 
 inline Tone tone(Wave kind, double from, double to, double length, Envelope e, float gain = 1) {
-    Tone t;
-    t.kind = kind;
-    t.from = from;
-    t.to = to;
-    t.length = length;
-    t.envelope = e;
-    t.gain = gain;
+    return {.kind = kind, .from = from, .to = to, .length = length, .envelope = e, .gain = gain};
+}
+
+// The tone with a vibrato of `hz` and `depth` semitones.
+inline Tone vibrato(Tone t, double hz, double depth) {
+    t.vibratoHz = hz;
+    t.vibratoDepth = depth;
     return t;
 }
 
@@ -132,14 +128,12 @@ void addNoise(Buffer& out, double start, const NoiseBurst& burst);
 
 inline NoiseBurst noise(double length, Envelope e, double lowpass, double highpass, float gain,
                         std::uint32_t seed) {
-    NoiseBurst n;
-    n.length = length;
-    n.envelope = e;
-    n.lowpass = lowpass;
-    n.highpass = highpass;
-    n.gain = gain;
-    n.seed = seed;
-    return n;
+    return {.length = length,
+            .envelope = e,
+            .lowpass = lowpass,
+            .highpass = highpass,
+            .gain = gain,
+            .seed = seed};
 }
 
 // Adds `source` into `out` at `start` seconds, scaled.
