@@ -11,6 +11,15 @@
 
 namespace ui {
 
+// A rounded body inset from the canvas edges, with a border just inside its edge.
+inline Canvas framed(int w, int h, float inset, float radius, Rgba body, float borderWidth, Rgba border) {
+    Canvas c(w, h);
+    const auto shape = sdf::roundRect(inset, inset, w - 2 * inset, h - 2 * inset, radius);
+    c.fill(shape, body);
+    c.fill(sdf::innerBorder(shape, borderWidth), border);
+    return c;
+}
+
 // A rounded button of the given size; pressed ones sit 2 pixels lower with a lighter border.
 inline Canvas button(int w, int h, Rgba top, Rgba bottom, Rgba border, bool pressed = false) {
     Canvas c(w, h);
@@ -64,10 +73,7 @@ inline Canvas cell(bool pressed) {
 
 // The track of a scroll indicator as tall as the sample grid's clip.
 inline Canvas scrollTrack() {
-    Canvas c(14, 250);
-    c.fill(sdf::roundRect(2, 2, 10, 246, 5), rgba(10, 14, 26, 200));
-    c.fill(sdf::innerBorder(sdf::roundRect(2, 2, 10, 246, 5), 1.5f), rgba(90, 110, 160));
-    return c;
+    return framed(14, 250, 2, 5, rgba(10, 14, 26, 200), 1.5f, rgba(90, 110, 160));
 }
 
 inline Canvas scrollBar() {

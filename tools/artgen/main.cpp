@@ -71,10 +71,7 @@ Canvas button(Rgba top, Rgba bottom, Rgba border) {
 }
 
 Canvas panel() {
-    Canvas c(256, 160);
-    c.fill(sdf::roundRect(1, 1, 254, 158, 18), rgba(18, 24, 40, 220));
-    c.fill(sdf::innerBorder(sdf::roundRect(1, 1, 254, 158, 18), 4), rgba(120, 150, 210));
-    return c;
+    return ui::framed(256, 160, 1, 18, rgba(18, 24, 40, 220), 4, rgba(120, 150, 210));
 }
 
 Canvas ring() {
@@ -102,10 +99,7 @@ Canvas tile() {
 
 // The loading bar: a dark track and the bright fill that a bar progress timer reveals.
 Canvas progressTrack() {
-    Canvas c(420, 36);
-    c.fill(sdf::roundRect(1, 1, 418, 34, 17), rgba(14, 18, 30, 230));
-    c.fill(sdf::innerBorder(sdf::roundRect(1, 1, 418, 34, 17), 3), rgba(110, 140, 200));
-    return c;
+    return ui::framed(420, 36, 1, 17, rgba(14, 18, 30, 230), 3, rgba(110, 140, 200));
 }
 
 Canvas progressFill() {
