@@ -4,7 +4,9 @@
 #include <filesystem>
 
 #include "sx/Audio/SoundNames.h"
+#include "sx/ParamCollection.h"
 #include "sx/loadxml/macros.h"
+#include "sx/loadxml/xmlLoader.h"
 #include "tools/contentcheck/ContentCheck.h"
 
 namespace contentcheck {
@@ -23,15 +25,14 @@ void checkSounds(Checker& checker) {
                                        {"sound_ext", sx::kSoundsEXT},
                                        {"music_dir", sx::kPathMusic},
                                        {"music_ext", sx::kMusicEXT}};
-    // Entries as a parameter collection reads them: the name is the "name" or the tag, the value
-    // the "value" or the text.
     for (const pugi::xml_node& entry : table.root().children()) {
         if (entry.type() != pugi::node_element) continue;
-        std::string name = entry.attribute("name").as_string();
-        if (name.empty()) name = entry.name();
-        std::string value = entry.attribute("value").as_string();
-        if (value.empty()) value = entry.text().as_string();
-        const std::string path = sx::macros::parse(value);
+        // Read one entry at a time as the game reads the table, to know the line of each.
+        pugi::xml_document single;
+        single.append_copy(entry);
+        sx::ParamCollection read;
+        sx::xmlLoader::load_paramcollection(read, single);
+        const auto& [name, path] = *read.begin();
         // Entries that are no file names (no extension of letters: "0.5") are other macros.
         const std::string extension = std::filesystem::path(path).extension().string();
         const bool file = extension.size() > 1 && std::isalpha(static_cast<unsigned char>(extension[1]));
