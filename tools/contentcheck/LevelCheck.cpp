@@ -82,6 +82,8 @@ bool knownLayer(const std::string& text) {
 }
 
 std::vector<RouteInfo> checkRoutes(const Level& level, const pugi::xml_node& routes) {
+    std::map<int, TripleRoute> loaded;
+    GameBoard::loadRoutes(loaded, routes);
     std::map<int, RouteInfo> byIndex;
     for (const pugi::xml_node& element : routes.children()) {
         if (element.type() != pugi::node_element) continue;
@@ -98,8 +100,7 @@ std::vector<RouteInfo> checkRoutes(const Level& level, const pugi::xml_node& rou
         }
         RouteInfo& info = byIndex[index];
         info.line = level.file.lineOf(element);
-        info.route.type = strToUnitLayer(type);
-        info.route.onlyForHero = element.attribute("onlyforhero").as_bool(false);
+        info.route = loaded[index];
         for (const char* lineName : {"main", "left", "right"}) {
             const pugi::xml_node line = element.child(lineName);
             if (!line) {
@@ -117,9 +118,6 @@ std::vector<RouteInfo> checkRoutes(const Level& level, const pugi::xml_node& rou
                 level.report(line, "route " + std::to_string(index) + " line [" + lineName +
                                        "] has fewer than two points");
         }
-        GameBoard::loadRoute(info.route.main, element.child("main"));
-        GameBoard::loadRoute(info.route.left, element.child("left"));
-        GameBoard::loadRoute(info.route.right, element.child("right"));
     }
     // Waves name routes by their position in name order, so names should count from 0.
     std::vector<RouteInfo> ordered;
@@ -144,17 +142,21 @@ float distanceToLine(const eng::Vec2& point, const Route& line) {
     return distance;
 }
 
-void checkPlaces(const Level& level, const pugi::xml_node& places, const std::vector<RouteInfo>& routes) {
+// The number of places the board reads.
+size_t checkPlaces(const Level& level, const pugi::xml_node& places, const std::vector<RouteInfo>& routes) {
     struct Seen {
         eng::Vec2 position;
         int line;
     };
+    std::vector<TowerPlaseDef> loaded;
+    GameBoard::loadTowerPlaces(loaded, places);
     std::vector<Seen> seen;
     for (const pugi::xml_node& element : places.children()) {
         if (element.type() != pugi::node_element) continue;
         level.attributes(element, kPlaceAttributes);
         level.numbers(element, {"x", "y"});
-        const eng::Vec2 position(element.attribute("x").as_float(), element.attribute("y").as_float());
+        // The board reads one place per element, in order.
+        const eng::Vec2 position = loaded[seen.size()].position;
         for (size_t i = 0; i < routes.size(); ++i) {
             const TripleRoute& route = routes[i].route;
             if (route.type == kUnitLayerSky) continue;
@@ -174,6 +176,7 @@ void checkPlaces(const Level& level, const pugi::xml_node& places, const std::ve
         }
         seen.push_back({position, level.file.lineOf(element)});
     }
+    return loaded.size();
 }
 
 // A creep of that layer gets a road when the route at its index has the layer, or any route has.
@@ -360,8 +363,7 @@ void checkLevel(Checker& checker, const XmlFile& file, const std::string& name) 
 
     size_t places = 0;
     if (const pugi::xml_node element = root.child("towerplaces")) {
-        checkPlaces(level, element, routes);
-        for (const pugi::xml_node& place : element.children()) places += place.type() == pugi::node_element;
+        places = checkPlaces(level, element, routes);
     } else {
         level.report(root, "level has no [towerplaces]");
     }
