@@ -74,6 +74,17 @@ bool Checker::fileExists(const std::string& name) const {
     return eng::FileUtils::getInstance()->isFileExist(name);
 }
 
+const XmlFile* Checker::parsed(const std::string& name) const {
+    auto it = _parsed.find(name);
+    if (it == _parsed.end()) {
+        const std::string full = eng::FileUtils::getInstance()->fullPathForFilename(name);
+        auto file = std::make_unique<XmlFile>();
+        if (full.empty() || !file->load(full)) file.reset();
+        it = _parsed.emplace(name, std::move(file)).first;
+    }
+    return it->second.get();
+}
+
 bool Checker::pictureExists(const std::string& name) const {
     return _frames.count(name) != 0 || fileExists(name);
 }
@@ -88,11 +99,10 @@ int Checker::unitLayer(const std::string& name) const {
         auto it = _roster.find(name);
         return it == _roster.end() ? 0 : it->second;
     }
-    const std::string path = eng::FileUtils::getInstance()->fullPathForFilename(unitDescriptionPath(name));
-    XmlFile unit;
-    if (path.empty() || !unit.load(path)) return 0;
+    const XmlFile* unit = parsed(unitDescriptionPath(name));
+    if (!unit) return 0;
     // An empty "unitlayer" means any layer; a missing one leaves the unit on the earth.
-    const pugi::xml_attribute layer = unit.root().attribute("unitlayer");
+    const pugi::xml_attribute layer = unit->root().attribute("unitlayer");
     if (!layer) return kUnitLayerEarth;
     return *layer.value() ? strToUnitLayer(layer.value()) : kUnitLayerAny;
 }
@@ -157,6 +167,7 @@ void Checker::checkFile(const std::string& relative) {
 std::vector<Problem> Checker::run() {
     _problems.clear();
     _textUses.clear();
+    _parsed.clear();
     auto* files = eng::FileUtils::getInstance();
     files->setSearchPaths({_resources});
     files->setSearchResolutionsOrder({});

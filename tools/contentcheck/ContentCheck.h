@@ -1,6 +1,7 @@
 #pragma once
 
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -49,6 +50,9 @@ public:
     // Used by the checks of single kinds.
     void report(const std::string& file, int line, std::string message);
     bool fileExists(const std::string& name) const;
+    // A file found through the search paths, parsed once per run; null when it is missing or does
+    // not parse.
+    const XmlFile* parsed(const std::string& name) const;
     // A file, or a frame of one of the atlases under images/.
     bool pictureExists(const std::string& name) const;
     // Whether the creep is known: its unit description when ini/units/ exists, else the roster.
@@ -79,6 +83,7 @@ private:
     std::set<std::string> _fieldEvents;
     bool _fieldDescribed = false;
     std::map<std::string, std::string> _textUses;
+    mutable std::map<std::string, std::unique_ptr<XmlFile>> _parsed;
 };
 
 // The checks of single kinds of file, each given the parsed file and its name.

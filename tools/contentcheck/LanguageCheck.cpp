@@ -34,10 +34,9 @@ std::vector<Pack> readPacks(Checker& checker, const XmlFile& languages) {
                            "pack [" + pack.code + "] [" + pack.file + "] gives no texts");
             continue;
         }
-        XmlFile text;
-        if (text.load(files->fullPathForFilename(pack.file))) {
-            const pugi::xml_node dict = text.root().child("dict");
-            pack.line = text.lineOf(dict ? dict : text.root());
+        if (const XmlFile* text = checker.parsed(pack.file)) {
+            const pugi::xml_node dict = text->root().child("dict");
+            pack.line = text->lineOf(dict ? dict : text->root());
         }
         packs.push_back(std::move(pack));
     }
@@ -47,12 +46,10 @@ std::vector<Pack> readPacks(Checker& checker, const XmlFile& languages) {
 }  // namespace
 
 void checkLanguagePacks(Checker& checker) {
-    XmlFile languages;
     // A file that does not parse was reported with the others.
-    if (!checker.fileExists(sx::Language::kFile) ||
-        !languages.load(eng::FileUtils::getInstance()->fullPathForFilename(sx::Language::kFile)))
-        return;
-    const std::vector<Pack> packs = readPacks(checker, languages);
+    const XmlFile* languages = checker.parsed(sx::Language::kFile);
+    if (!languages) return;
+    const std::vector<Pack> packs = readPacks(checker, *languages);
     std::set<std::string> every;
     for (const Pack& pack : packs) every.insert(pack.keys.begin(), pack.keys.end());
     for (const Pack& pack : packs) {

@@ -3,7 +3,6 @@
 #include <map>
 #include <string_view>
 
-#include "engine/platform/FileUtils.h"
 #include "game/HeadlessField.h"
 #include "sx/NodeExt.h"
 #include "sx/ObjectFactory.h"
@@ -59,17 +58,17 @@ bool typeKnown(const std::string& type) {
 // The type a template file gives, through its own templates.
 std::string templateType(Checker& checker, const std::string& path, int depth = 0) {
     if (depth > 8 || hasMacro(path)) return "";
-    const std::string full = eng::FileUtils::getInstance()->fullPathForFilename(path);
-    XmlFile description;
-    if (full.empty() || !description.load(full)) return "";
-    const pugi::xml_node root = description.root();
+    const XmlFile* description = checker.parsed(path);
+    if (!description) return "";
+    const pugi::xml_node root = description->root();
     if (const char* type = root.attribute("type").as_string(); *type) return type;
     return templateType(checker, root.attribute("template").as_string(), depth + 1);
 }
 
 // Event list names of an element and of the templates it applies; false when one of them is
 // known only when the game runs (a macro).
-bool collectLists(std::set<std::string>& lists, const pugi::xml_node& element, int depth = 0) {
+bool collectLists(const Checker& checker, std::set<std::string>& lists, const pugi::xml_node& element,
+                  int depth = 0) {
     bool known = true;
     for (const pugi::xml_node& list : element.child("events").children()) {
         const std::string name = list.attribute("name").as_string();
@@ -78,10 +77,8 @@ bool collectLists(std::set<std::string>& lists, const pugi::xml_node& element, i
     }
     const std::string path = element.attribute("template").as_string();
     if (path.empty() || depth > 8 || hasMacro(path)) return known;
-    const std::string full = eng::FileUtils::getInstance()->fullPathForFilename(path);
-    XmlFile description;
-    if (!full.empty() && description.load(full))
-        known = collectLists(lists, description.root(), depth + 1) && known;
+    if (const XmlFile* description = checker.parsed(path))
+        known = collectLists(checker, lists, description->root(), depth + 1) && known;
     return known;
 }
 
@@ -100,14 +97,14 @@ struct CallbackOwner {
     bool known = false;
 };
 
-CallbackOwner ownerFor(const pugi::xml_node& element, const std::string& type, bool isRoot,
-                       const CallbackOwner& outer) {
+CallbackOwner ownerFor(const Checker& checker, const pugi::xml_node& element, const std::string& type,
+                       bool isRoot, const CallbackOwner& outer) {
     // A root of no known type is the node the game's code loads the file into; one with event
     // lists is taken to be their owner.
     const bool owns = answersRunEvent(type) || (isRoot && !typeKnown(type) && element.child("events"));
     if (!owns) return outer;
     CallbackOwner owner;
-    owner.known = collectLists(owner.lists, element);
+    owner.known = collectLists(checker, owner.lists, element);
     return owner;
 }
 
@@ -164,7 +161,7 @@ void checkTargetedRunEvent(Checker& checker, const XmlFile& file, const std::str
     }
     std::set<std::string> lists;
     const std::string list = event.attribute("event").as_string();
-    if (collectLists(lists, target) && !hasMacro(list) && !lists.count(list))
+    if (collectLists(checker, lists, target) && !hasMacro(list) && !lists.count(list))
         checker.report(name, line, "runevent names undefined event list [" + list + "] of [" + path + "]");
 }
 
@@ -215,7 +212,7 @@ void checkElement(Checker& checker, const XmlFile& file, const std::string& name
     if (type.empty()) type = givenType;
     if (hasMacro(type)) type.clear();
     checkAttributes(checker, file, name, element, type);
-    const CallbackOwner owner = ownerFor(element, type, isRoot, outer);
+    const CallbackOwner owner = ownerFor(checker, element, type, isRoot, outer);
     checkCallback(checker, file, name, element, owner);
 
     for (const pugi::xml_node& child : element.children()) {
@@ -245,7 +242,7 @@ void checkElement(Checker& checker, const XmlFile& file, const std::string& name
             }
         } else if (tag == "events") {
             std::set<std::string> lists;
-            const bool known = collectLists(lists, element);
+            const bool known = collectLists(checker, lists, element);
             for (const pugi::xml_node& list : child.children())
                 for (const pugi::xml_node& event : list.children()) {
                     if (event.type() != pugi::node_element) continue;
