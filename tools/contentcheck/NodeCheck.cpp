@@ -178,7 +178,7 @@ void checkAttributes(Checker& checker, const XmlFile& file, const std::string& n
         const int line = file.lineOf(element);
         if (property == "template" && !hasMacro(value) && !checker.fileExists(value))
             checker.report(name, line, "missing template [" + value + "]");
-        if (isHeadAttribute(property) || property == "macroses") continue;
+        if (isHeadAttribute(property)) continue;
         if (property == "text" && !hasMacro(value)) checker.noteText(value, name, line);
         if (!hasMacro(value) && isPictureProperty(property) && value.find("::") == std::string::npos &&
             !value.empty() && !checker.pictureExists(value))
