@@ -313,20 +313,29 @@ void checkDecorations(const Level& level, const pugi::xml_node& decorations) {
     }
 }
 
-// The board's own reading must agree with what the file says.
-void loadLikeTheGame(const Level& level, int levelIndex, const std::vector<RouteInfo>& routes,
-                     size_t places) {
+// The level set up as the game sets it up, on a field without a scene.
+struct LoadedLevel {
+    sx::IntrusivePtr<HeadlessField> field;
+    sx::IntrusivePtr<GameBoard> board;
+};
+
+LoadedLevel loadLikeTheGame(const Level& level, int levelIndex) {
     const GameMode mode = level.online ? GameMode::multiplayer : GameMode::normal;
-    auto field = HeadlessField::create();
-    auto board = GameBoard::create();
-    board->setField(field.ptr());
-    board->loadLevel(levelIndex, mode);
+    LoadedLevel loaded{HeadlessField::create(), GameBoard::create()};
+    loaded.board->setField(loaded.field.ptr());
+    loaded.board->loadLevel(levelIndex, mode);
+    return loaded;
+}
+
+// The board's own reading must agree with what the file says.
+void compareWithTheBoard(const Level& level, const GameBoard& board, const std::vector<RouteInfo>& routes,
+                         size_t places) {
     const pugi::xml_node root = level.file.root();
-    if (board->getCreepsRoutes().size() != routes.size())
-        level.report(root, "the board loads " + std::to_string(board->getCreepsRoutes().size()) +
+    if (board.getCreepsRoutes().size() != routes.size())
+        level.report(root, "the board loads " + std::to_string(board.getCreepsRoutes().size()) +
                                " routes where the file has " + std::to_string(routes.size()));
-    if (board->getTowerPlaceDefs().size() != places)
-        level.report(root, "the board loads " + std::to_string(board->getTowerPlaceDefs().size()) +
+    if (board.getTowerPlaceDefs().size() != places)
+        level.report(root, "the board loads " + std::to_string(board.getTowerPlaceDefs().size()) +
                                " tower places where the file has " + std::to_string(places));
 }
 
@@ -343,8 +352,8 @@ void checkLevel(Checker& checker, const XmlFile& file, const std::string& name) 
         if (child.type() == pugi::node_element && !kRootChildren.count(child.name()))
             level.report(child, "unknown element [" + std::string(child.name()) + "]");
 
-    std::string background = root.attribute("bg").as_string();
-    if (background.empty()) background = "images/maps/map" + std::to_string(std::stoi(match[2]) + 1) + ".jpg";
+    const LoadedLevel loaded = loadLikeTheGame(level, std::stoi(match[2]));
+    const std::string& background = loaded.field->getBackground();
     if (!checker.pictureExists(background)) level.report(root, "missing picture [" + background + "]");
 
     for (const char* params : {"normal", "hard", "survival"}) {
@@ -384,7 +393,7 @@ void checkLevel(Checker& checker, const XmlFile& file, const std::string& name) 
     }
     checkEvents(level, root.child("events"), waveCounts);
     checkDecorations(level, root.child("decorations"));
-    loadLikeTheGame(level, std::stoi(match[2]), routes, places);
+    compareWithTheBoard(level, *loaded.board, routes, places);
 }
 
 }  // namespace contentcheck
