@@ -8,6 +8,7 @@
 
 #include "Config.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/sprite/AtlasFile.h"
 #include "game/UnitLayer.h"
 #include "game/UnitName.h"
 
@@ -112,10 +113,11 @@ void Checker::collectAtlasFrames() {
     if (!fs::is_directory(images)) return;
     for (const auto& entry : fs::recursive_directory_iterator(images)) {
         if (entry.path().extension() != ".atlas") continue;
-        XmlFile atlas;
-        if (!atlas.load(entry.path().string())) continue;
-        for (const pugi::xml_node& frame : atlas.root().children("frame"))
-            _frames.insert(frame.attribute("name").as_string());
+        const std::string path = entry.path().string();
+        const auto atlas =
+            eng::AtlasFile::parse(eng::FileUtils::getInstance()->getStringFromFile(path), path);
+        if (!atlas) continue;
+        for (const eng::AtlasFrameDef& frame : atlas->frames) _frames.insert(frame.name);
     }
 }
 
