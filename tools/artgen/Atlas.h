@@ -7,22 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "engine/render/Image.h"
 #include "tools/artgen/Canvas.h"
 
 struct Piece {
     std::string name;
     Canvas canvas;
 };
-
-inline bool writePng(const Canvas& c, const std::filesystem::path& path) {
-    auto image = eng::Image::createWithRGBA(c.width(), c.height(), c.bytes());
-    if (!image || !image->saveToPNG(path.string())) {
-        std::fprintf(stderr, "cannot write %s\n", path.c_str());
-        return false;
-    }
-    return true;
-}
 
 // dir/name.png and dir/name.atlas: shelf packing in the order given (widest first works best),
 // 2 pixels apart, on a page pageW wide and as high as the next power of two needs.
@@ -72,12 +62,7 @@ inline bool writeAtlas(const std::vector<Piece>& pieces, const std::filesystem::
         }
     }
     std::filesystem::create_directories(dir);
-    const std::filesystem::path png = dir / (name + ".png");
-    auto image = eng::Image::createWithRGBA(pageW, pageH, std::move(page));
-    if (!image || !image->saveToPNG(png.string())) {
-        std::fprintf(stderr, "cannot write %s\n", png.c_str());
-        return false;
-    }
+    if (!writePng(pageW, pageH, std::move(page), dir / (name + ".png"))) return false;
     FILE* f = std::fopen((dir / (name + ".atlas")).c_str(), "w");
     if (!f) return false;
     std::fprintf(f,

@@ -3,8 +3,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <filesystem>
 #include <functional>
 #include <vector>
+
+#include "engine/render/Image.h"
 
 // A small anti-aliased vector painter: shapes are signed distance functions, filled with a colour
 // per pixel, composited "over" in straight alpha. Enough for clean placeholder art.
@@ -60,6 +64,20 @@ private:
     int _w, _h;
     std::vector<Rgba> _px;
 };
+
+// Writes through the engine's image writer; false, said on stderr, when it cannot.
+inline bool writePng(int w, int h, std::vector<std::uint8_t> rgba, const std::filesystem::path& path) {
+    auto image = eng::Image::createWithRGBA(w, h, std::move(rgba));
+    if (!image || !image->saveToPNG(path.string())) {
+        std::fprintf(stderr, "cannot write %s\n", path.c_str());
+        return false;
+    }
+    return true;
+}
+
+inline bool writePng(const Canvas& c, const std::filesystem::path& path) {
+    return writePng(c.width(), c.height(), c.bytes(), path);
+}
 
 namespace sdf {
 

@@ -217,13 +217,6 @@ bool saveJpeg(const Canvas& canvas, const fs::path& path) {
     return ok;
 }
 
-bool savePng(const Canvas& canvas, const fs::path& path) {
-    auto image = eng::Image::createWithRGBA(canvas.width(), canvas.height(), canvas.bytes());
-    if (image && image->saveToPNG(path.string())) return true;
-    std::fprintf(stderr, "mapart: cannot write %s\n", path.string().c_str());
-    return false;
-}
-
 Canvas tree() {
     Canvas c(96, 112);
     c.fill(ellipse(50, 100, 34, 10), rgba(20, 30, 10, 90));
@@ -301,7 +294,7 @@ int main(int argc, char** argv) {
                                                       {"rock.png", rock()},
                                                       {"flag.png", flag()},
                                                       {"warning.png", warning()}};
-    for (const auto& [name, canvas] : sprites) failures += !savePng(canvas, decor / name);
+    for (const auto& [name, canvas] : sprites) failures += !writePng(canvas, decor / name);
 
     const std::regex levelName(R"(map(\d+)\.xml)");
     for (const auto& entry : fs::directory_iterator(root / "ini" / "maps")) {
@@ -329,7 +322,7 @@ int main(int argc, char** argv) {
         failures += !saveJpeg(canvas, out);
         if (argc == 3) {
             paintDesignOverlay(canvas, routes, level);
-            failures += !savePng(canvas, fs::path(argv[2]) / ("map" + std::to_string(index) + ".png"));
+            failures += !writePng(canvas, fs::path(argv[2]) / ("map" + std::to_string(index) + ".png"));
         }
         std::printf("mapart: %s -> %s\n", name.c_str(), out.string().c_str());
     }
