@@ -8,35 +8,22 @@
 #include <vector>
 
 #include "tools/artgen/Canvas.h"
+#include "tools/artgen/ShelfPack.h"
 
 struct Piece {
     std::string name;
     Canvas canvas;
 };
 
-// dir/name.png and dir/name.atlas: shelf packing in the order given (widest first works best),
-// 2 pixels apart, on a page pageW wide and as high as the next power of two needs.
+// dir/name.png and dir/name.atlas: the pieces shelf-packed 2 pixels apart on a page pageW wide.
 inline bool writeAtlas(const std::vector<Piece>& pieces, const std::filesystem::path& dir,
                        const std::string& name, int pageW) {
     const int pad = 2;
-    struct Place {
-        int x, y;
-    };
-    std::vector<Place> places;
-    int x = pad, y = pad, shelf = 0;
-    for (const Piece& p : pieces) {
-        if (x + p.canvas.width() + pad > pageW) {
-            x = pad;
-            y += shelf + pad;
-            shelf = 0;
-        }
-        places.push_back({x, y});
-        x += p.canvas.width() + pad;
-        shelf = std::max(shelf, p.canvas.height());
-    }
-    int pageH = 1;
-    while (pageH < y + shelf + pad) pageH *= 2;
-
+    std::vector<PackSize> sizes;
+    for (const Piece& p : pieces) sizes.push_back({p.canvas.width(), p.canvas.height()});
+    const PackedPage packed = shelfPack(sizes, pageW, pad);
+    const std::vector<PackedPage::Place>& places = packed.places;
+    const int pageH = packed.height;
     std::vector<std::uint8_t> page(static_cast<size_t>(pageW) * pageH * 4, 0);
     for (size_t i = 0; i < pieces.size(); ++i) {
         std::vector<std::uint8_t> px = pieces[i].canvas.bytes();

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "engine/render/Image.h"
+#include "tools/artgen/ShelfPack.h"
 
 namespace {
 
@@ -104,22 +105,20 @@ int main(int argc, char** argv) {
         inks.push_back(std::move(ink));
     }
 
-    // Shelf packing in character order.
-    int penX = pad, penY = pad, shelf = 0;
-    for (Glyph& g : glyphs) {
-        if (!g.w) continue;
-        if (penX + g.w + pad > pageWidth) {
-            penX = pad;
-            penY += shelf + pad;
-            shelf = 0;
+    // Shelf packing in character order; glyphs without ink take no room.
+    std::vector<Glyph*> inked;
+    std::vector<PackSize> sizes;
+    for (Glyph& g : glyphs)
+        if (g.w) {
+            inked.push_back(&g);
+            sizes.push_back({g.w, g.h});
         }
-        g.x = penX;
-        g.y = penY;
-        penX += g.w + pad;
-        shelf = std::max(shelf, g.h);
+    const PackedPage packed = shelfPack(sizes, pageWidth, pad);
+    for (size_t i = 0; i < inked.size(); ++i) {
+        inked[i]->x = packed.places[i].x;
+        inked[i]->y = packed.places[i].y;
     }
-    int pageHeight = 1;
-    while (pageHeight < penY + shelf + pad) pageHeight *= 2;
+    const int pageHeight = packed.height;
 
     std::vector<std::uint8_t> pixels(static_cast<size_t>(pageWidth) * pageHeight * 4, 0);
     for (size_t i = 0; i < glyphs.size(); ++i) {
