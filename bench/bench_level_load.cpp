@@ -5,15 +5,12 @@
 // The board reads its file afresh each time, through the engine's file access.
 #include <benchmark/benchmark.h>
 
-#include <unistd.h>
-
 #include <chrono>
-#include <filesystem>
-#include <fstream>
 #include <string>
 
 #include <pugixml.hpp>
 
+#include "BenchFolder.h"
 #include "engine/base/Director.h"
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
@@ -69,20 +66,17 @@ std::string syntheticLevel() {
 class Files {
 public:
     Files() {
-        _dir = std::filesystem::temp_directory_path() / ("vorlane-bench-level-" + std::to_string(getpid()));
-        std::filesystem::create_directories(_dir / "ini" / "maps");
-        std::ofstream(_dir / "ini" / "maps" / "map900.xml", std::ios::binary) << syntheticLevel();
-        eng::FileUtils::getInstance()->setSearchPaths({_dir.string(), VORLANE_RESOURCES_DIR});
+        _folder.write("ini/maps/map900.xml", syntheticLevel());
+        eng::FileUtils::getInstance()->setSearchPaths({_folder.path().string(), VORLANE_RESOURCES_DIR});
         for (const char* type : {"createnode", "setproperty", "playsound", "runevent", "runaction"})
             if (!sx::Factory::shared().isBooked(type)) sx::Factory::shared().book<QuietEvent>(type);
     }
-    ~Files() { std::filesystem::remove_all(_dir); }
     std::string text(int levelIndex) const {
         return eng::FileUtils::getInstance()->getStringFromFile(levelFilePath(levelIndex, GameMode::normal));
     }
 
 private:
-    std::filesystem::path _dir;
+    BenchFolder _folder{"level"};
 };
 
 void BM_LevelLoad(benchmark::State& state) {

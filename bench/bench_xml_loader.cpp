@@ -8,15 +8,12 @@
 // setters, addChild): what the nodes alone cost, with no text to read.
 #include <benchmark/benchmark.h>
 
-#include <unistd.h>
-
 #include <chrono>
-#include <filesystem>
-#include <fstream>
 #include <string>
 
 #include <pugixml.hpp>
 
+#include "BenchFolder.h"
 #include "engine/base/Director.h"
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
@@ -79,22 +76,16 @@ std::string description() {
 class Files {
 public:
     Files() {
-        _dir = std::filesystem::temp_directory_path() / ("vorlane-bench-xml-" + std::to_string(getpid()));
-        std::filesystem::create_directories(_dir / "bench");
-        write("bench/item.xml", kItemTemplate);
-        write("bench/group.xml", kGroupTemplate);
+        _folder.write("bench/item.xml", kItemTemplate);
+        _folder.write("bench/group.xml", kGroupTemplate);
         text = description();
-        write("bench/screen.xml", text);
-        eng::FileUtils::getInstance()->setSearchPaths({_dir.string()});
+        _folder.write("bench/screen.xml", text);
+        eng::FileUtils::getInstance()->setSearchPaths({_folder.path().string()});
     }
-    ~Files() { std::filesystem::remove_all(_dir); }
     std::string text;
 
 private:
-    void write(const std::string& name, const std::string& content) {
-        std::ofstream(_dir / name, std::ios::binary) << content;
-    }
-    std::filesystem::path _dir;
+    BenchFolder _folder{"xml"};
 };
 
 size_t countNodes(const eng::Node* node) {
