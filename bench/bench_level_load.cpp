@@ -11,6 +11,7 @@
 #include <pugixml.hpp>
 
 #include "BenchFolder.h"
+#include "ParseVsLoad.h"
 #include "engine/base/Director.h"
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
@@ -85,8 +86,8 @@ void BM_LevelLoad(benchmark::State& state) {
     eng::setLogSink([](const std::string& text) { std::fprintf(stderr, "%s\n", text.c_str()); });
     Files files;
     const std::string text = files.text(levelIndex);
-    using Clock = std::chrono::steady_clock;
-    double parseSeconds = 0, loadSeconds = 0;
+    using Clock = ParseVsLoad::Clock;
+    ParseVsLoad times;
     size_t routes = 0;
     for (auto _ : state) {
         const auto t0 = Clock::now();
@@ -105,16 +106,11 @@ void BM_LevelLoad(benchmark::State& state) {
             state.SkipWithError("the level did not load");
             return;
         }
-        parseSeconds += std::chrono::duration<double>(t1 - t0).count();
-        loadSeconds += std::chrono::duration<double>(t2 - t1).count();
+        times.add(t0, t1, t2);
         state.SetIterationTime(std::chrono::duration<double>(t2 - t0).count());
     }
-    const double n = static_cast<double>(state.iterations());
-    state.counters["bytes"] = static_cast<double>(text.size());
+    times.report(state, text.size());
     state.counters["routes"] = static_cast<double>(routes);
-    state.counters["parse_ms"] = parseSeconds / n * 1e3;
-    state.counters["load_ms"] = loadSeconds / n * 1e3;
-    state.counters["ratio"] = loadSeconds / parseSeconds;
     eng::setLogSink(nullptr);
 }
 // map2.xml is the largest shipped level; 900 is the synthetic one.

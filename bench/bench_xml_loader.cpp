@@ -14,6 +14,7 @@
 #include <pugixml.hpp>
 
 #include "BenchFolder.h"
+#include "ParseVsLoad.h"
 #include "engine/base/Director.h"
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
@@ -98,8 +99,8 @@ void BM_XmlLoad(benchmark::State& state) {
     eng::Director::getInstance()->reset();
     eng::setLogSink([](const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); });
     Files files;
-    using Clock = std::chrono::steady_clock;
-    double parseSeconds = 0, loadSeconds = 0;
+    using Clock = ParseVsLoad::Clock;
+    ParseVsLoad times;
     size_t nodes = 0;
     for (auto _ : state) {
         const auto t0 = Clock::now();
@@ -118,16 +119,11 @@ void BM_XmlLoad(benchmark::State& state) {
         nodes = countNodes(root.get());
         root = nullptr;
         const auto t3 = Clock::now();
-        parseSeconds += std::chrono::duration<double>(t1 - t0).count();
-        loadSeconds += std::chrono::duration<double>(t2 - t1).count();
+        times.add(t0, t1, t2);
         state.SetIterationTime(std::chrono::duration<double>(t3 - t0).count());
     }
-    const double n = static_cast<double>(state.iterations());
-    state.counters["bytes"] = static_cast<double>(files.text.size());
+    times.report(state, files.text.size());
     state.counters["nodes"] = static_cast<double>(nodes);
-    state.counters["parse_ms"] = parseSeconds / n * 1e3;
-    state.counters["load_ms"] = loadSeconds / n * 1e3;
-    state.counters["ratio"] = loadSeconds / parseSeconds;
     eng::setLogSink(nullptr);
 }
 BENCHMARK(BM_XmlLoad)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(1.0);
