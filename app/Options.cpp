@@ -5,25 +5,54 @@
 
 namespace app {
 
+namespace {
+
+struct Flag {
+    const char* name;
+    bool Options::*field;
+};
+struct Text {
+    const char* name;
+    std::string Options::*field;
+};
+constexpr Flag kFlags[] = {{"--help", &Options::help},
+                           {"-h", &Options::help},
+                           {"--headless", &Options::headless},
+                           {"--fullscreen", &Options::fullscreen},
+                           {"--showcase", &Options::showcase}};
+constexpr Text kTexts[] = {{"--screenshot", &Options::screenshot},
+                           {"--screen", &Options::screen},
+                           {"--resources", &Options::resources},
+                           {"--lang", &Options::lang}};
+
+template <class Entry, size_t N>
+const Entry* find(const Entry (&entries)[N], std::string_view name) {
+    for (const Entry& entry : entries)
+        if (name == entry.name) return &entry;
+    return nullptr;
+}
+
+}  // namespace
+
 Options parseOptions(int argc, char** argv) {
     Options o;
     for (int i = 1; i < argc; ++i) {
         std::string_view a = argv[i];
-        auto value = [&](const char* flag) -> const char* {
+        auto value = [&](std::string_view flag) -> const char* {
             if (i + 1 >= argc) {
                 o.error = std::string(flag) + " needs a value";
                 return nullptr;
             }
             return argv[++i];
         };
-        if (a == "--help" || a == "-h") {
-            o.help = true;
-        } else if (a == "--headless") {
-            o.headless = true;
-        } else if (a == "--fullscreen") {
-            o.fullscreen = true;
+        if (const Flag* flag = find(kFlags, a)) {
+            o.*flag->field = true;
+        } else if (const Text* text = find(kTexts, a)) {
+            const char* v = value(a);
+            if (!v) break;
+            o.*text->field = v;
         } else if (a == "--frames") {
-            const char* v = value("--frames");
+            const char* v = value(a);
             if (!v) break;
             char* end = nullptr;
             long long n = std::strtoll(v, &end, 10);
@@ -32,24 +61,6 @@ Options parseOptions(int argc, char** argv) {
                 break;
             }
             o.frames = static_cast<std::uint64_t>(n);
-        } else if (a == "--screenshot") {
-            const char* v = value("--screenshot");
-            if (!v) break;
-            o.screenshot = v;
-        } else if (a == "--screen") {
-            const char* v = value("--screen");
-            if (!v) break;
-            o.screen = v;
-        } else if (a == "--resources") {
-            const char* v = value("--resources");
-            if (!v) break;
-            o.resources = v;
-        } else if (a == "--lang") {
-            const char* v = value("--lang");
-            if (!v) break;
-            o.lang = v;
-        } else if (a == "--showcase") {
-            o.showcase = true;
         } else {
             o.error = "unknown option '" + std::string(a) + "'";
             break;

@@ -5,15 +5,13 @@
 // The board reads its file afresh each time, through the engine's file access.
 #include <benchmark/benchmark.h>
 
-#include <unistd.h>
-
 #include <chrono>
-#include <filesystem>
-#include <fstream>
 #include <string>
 
 #include <pugixml.hpp>
 
+#include "BenchFolder.h"
+#include "ParseVsLoad.h"
 #include "engine/base/Director.h"
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
@@ -69,20 +67,17 @@ std::string syntheticLevel() {
 class Files {
 public:
     Files() {
-        _dir = std::filesystem::temp_directory_path() / ("vorlane-bench-level-" + std::to_string(getpid()));
-        std::filesystem::create_directories(_dir / "ini" / "maps");
-        std::ofstream(_dir / "ini" / "maps" / "map900.xml", std::ios::binary) << syntheticLevel();
-        eng::FileUtils::getInstance()->setSearchPaths({_dir.string(), VORLANE_RESOURCES_DIR});
+        _folder.write("ini/maps/map900.xml", syntheticLevel());
+        eng::FileUtils::getInstance()->setSearchPaths({_folder.path().string(), VORLANE_RESOURCES_DIR});
         for (const char* type : {"createnode", "setproperty", "playsound", "runevent", "runaction"})
             if (!sx::Factory::shared().isBooked(type)) sx::Factory::shared().book<QuietEvent>(type);
     }
-    ~Files() { std::filesystem::remove_all(_dir); }
     std::string text(int levelIndex) const {
         return eng::FileUtils::getInstance()->getStringFromFile(levelFilePath(levelIndex, GameMode::normal));
     }
 
 private:
-    std::filesystem::path _dir;
+    BenchFolder _folder{"level"};
 };
 
 void BM_LevelLoad(benchmark::State& state) {
@@ -91,8 +86,8 @@ void BM_LevelLoad(benchmark::State& state) {
     eng::setLogSink([](const std::string& text) { std::fprintf(stderr, "%s\n", text.c_str()); });
     Files files;
     const std::string text = files.text(levelIndex);
-    using Clock = std::chrono::steady_clock;
-    double parseSeconds = 0, loadSeconds = 0;
+    using Clock = ParseVsLoad::Clock;
+    ParseVsLoad times;
     size_t routes = 0;
     for (auto _ : state) {
         const auto t0 = Clock::now();
@@ -111,16 +106,11 @@ void BM_LevelLoad(benchmark::State& state) {
             state.SkipWithError("the level did not load");
             return;
         }
-        parseSeconds += std::chrono::duration<double>(t1 - t0).count();
-        loadSeconds += std::chrono::duration<double>(t2 - t1).count();
+        times.add(t0, t1, t2);
         state.SetIterationTime(std::chrono::duration<double>(t2 - t0).count());
     }
-    const double n = static_cast<double>(state.iterations());
-    state.counters["bytes"] = static_cast<double>(text.size());
+    times.report(state, text.size());
     state.counters["routes"] = static_cast<double>(routes);
-    state.counters["parse_ms"] = parseSeconds / n * 1e3;
-    state.counters["load_ms"] = loadSeconds / n * 1e3;
-    state.counters["ratio"] = loadSeconds / parseSeconds;
     eng::setLogSink(nullptr);
 }
 // map2.xml is the largest shipped level; 900 is the synthetic one.

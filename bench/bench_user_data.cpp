@@ -5,11 +5,10 @@
 // the document turned into text alone. Target: a save well under 5 ms.
 #include <benchmark/benchmark.h>
 
-#include <unistd.h>
-
 #include <filesystem>
 #include <string>
 
+#include "BenchFolder.h"
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
 #include "support/UserData.h"
@@ -44,23 +43,17 @@ class Store {
 public:
     Store() {
         eng::setLogSink([](const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); });
-        _dir =
-            std::filesystem::temp_directory_path() / ("vorlane-bench-userdata-" + std::to_string(getpid()));
-        std::filesystem::create_directories(_dir);
-        eng::FileUtils::getInstance()->setWritablePath(_dir.string());
+        eng::FileUtils::getInstance()->setWritablePath(_folder.path().string());
         UserData::shared().reload();
         UserData::shared().clear();
         fillProfile(UserData::shared());
         UserData::shared().save();
     }
-    ~Store() {
-        std::filesystem::remove_all(_dir);
-        eng::setLogSink(nullptr);
-    }
+    ~Store() { eng::setLogSink(nullptr); }
     std::uintmax_t fileBytes() const { return std::filesystem::file_size(UserData::shared().filePath()); }
 
 private:
-    std::filesystem::path _dir;
+    BenchFolder _folder{"userdata"};
 };
 
 void BM_Save(benchmark::State& state) {

@@ -8,15 +8,13 @@
 // setters, addChild): what the nodes alone cost, with no text to read.
 #include <benchmark/benchmark.h>
 
-#include <unistd.h>
-
 #include <chrono>
-#include <filesystem>
-#include <fstream>
 #include <string>
 
 #include <pugixml.hpp>
 
+#include "BenchFolder.h"
+#include "ParseVsLoad.h"
 #include "engine/base/Director.h"
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
@@ -79,22 +77,16 @@ std::string description() {
 class Files {
 public:
     Files() {
-        _dir = std::filesystem::temp_directory_path() / ("vorlane-bench-xml-" + std::to_string(getpid()));
-        std::filesystem::create_directories(_dir / "bench");
-        write("bench/item.xml", kItemTemplate);
-        write("bench/group.xml", kGroupTemplate);
+        _folder.write("bench/item.xml", kItemTemplate);
+        _folder.write("bench/group.xml", kGroupTemplate);
         text = description();
-        write("bench/screen.xml", text);
-        eng::FileUtils::getInstance()->setSearchPaths({_dir.string()});
+        _folder.write("bench/screen.xml", text);
+        eng::FileUtils::getInstance()->setSearchPaths({_folder.path().string()});
     }
-    ~Files() { std::filesystem::remove_all(_dir); }
     std::string text;
 
 private:
-    void write(const std::string& name, const std::string& content) {
-        std::ofstream(_dir / name, std::ios::binary) << content;
-    }
-    std::filesystem::path _dir;
+    BenchFolder _folder{"xml"};
 };
 
 size_t countNodes(const eng::Node* node) {
@@ -107,8 +99,8 @@ void BM_XmlLoad(benchmark::State& state) {
     eng::Director::getInstance()->reset();
     eng::setLogSink([](const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); });
     Files files;
-    using Clock = std::chrono::steady_clock;
-    double parseSeconds = 0, loadSeconds = 0;
+    using Clock = ParseVsLoad::Clock;
+    ParseVsLoad times;
     size_t nodes = 0;
     for (auto _ : state) {
         const auto t0 = Clock::now();
@@ -127,16 +119,11 @@ void BM_XmlLoad(benchmark::State& state) {
         nodes = countNodes(root.get());
         root = nullptr;
         const auto t3 = Clock::now();
-        parseSeconds += std::chrono::duration<double>(t1 - t0).count();
-        loadSeconds += std::chrono::duration<double>(t2 - t1).count();
+        times.add(t0, t1, t2);
         state.SetIterationTime(std::chrono::duration<double>(t3 - t0).count());
     }
-    const double n = static_cast<double>(state.iterations());
-    state.counters["bytes"] = static_cast<double>(files.text.size());
+    times.report(state, files.text.size());
     state.counters["nodes"] = static_cast<double>(nodes);
-    state.counters["parse_ms"] = parseSeconds / n * 1e3;
-    state.counters["load_ms"] = loadSeconds / n * 1e3;
-    state.counters["ratio"] = loadSeconds / parseSeconds;
     eng::setLogSink(nullptr);
 }
 BENCHMARK(BM_XmlLoad)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(1.0);

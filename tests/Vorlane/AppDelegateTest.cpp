@@ -9,13 +9,12 @@
 #include "services/PlatformServices.h"
 #include "support/UserData.h"
 
+#include "engine/platform/FileUtils.h"
 #include "engine/platform/HeadlessBackend.h"
 #include "engine/platform/View.h"
 #include "sx/Audio/SoundNames.h"
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <thread>
 
 namespace {
@@ -42,10 +41,7 @@ protected:
         ASSERT_TRUE(app->applicationDidFinishLaunching());
     }
     std::string savedFile() const {
-        std::ifstream in(writableDir + "/" + UserData::kFileName);
-        std::stringstream text;
-        text << in.rdbuf();
-        return text.str();
+        return eng::FileUtils::getInstance()->getStringFromFile(writableDir + "/" + UserData::kFileName);
     }
 
     std::unique_ptr<AppDelegate> app;

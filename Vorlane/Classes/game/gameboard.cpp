@@ -66,9 +66,7 @@ void GameBoard::loadLevel(int levelIndex, GameMode mode) {
     const std::string path = levelFilePath(levelIndex, mode);
     // Parsed in place: the text stays with the board as long as the document that points into it.
     _document = std::make_shared<LevelDocument>();
-    auto* files = eng::FileUtils::getInstance();
-    if (const std::string full = files->fullPathForFilename(path); !full.empty())
-        _document->text = files->getStringFromFile(full);
+    _document->text = eng::FileUtils::getInstance()->getStringFromFile(path);
     if (!_document->document.load_buffer_inplace(_document->text.data(), _document->text.size()))
         _document->document.reset();
     const pugi::xml_node root = _document->document.document_element();
