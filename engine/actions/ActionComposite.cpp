@@ -8,6 +8,19 @@
 
 namespace eng {
 
+namespace {
+
+// Copies of the parts' actions, in order: what Sequence and Spawn are cloned from.
+template <class Part>
+std::vector<RefPtr<FiniteTimeAction>> cloneParts(const std::vector<Part>& parts) {
+    std::vector<RefPtr<FiniteTimeAction>> copies;
+    copies.reserve(parts.size());
+    for (const Part& p : parts) copies.push_back(cloneAs<FiniteTimeAction>(*p.action));
+    return copies;
+}
+
+}  // namespace
+
 // -- Sequence
 
 Sequence::Sequence(std::vector<RefPtr<FiniteTimeAction>> actions) {
@@ -71,10 +84,7 @@ void Sequence::update(float t) {
 }
 
 RefPtr<Action> Sequence::clone() const {
-    std::vector<RefPtr<FiniteTimeAction>> copies;
-    copies.reserve(_parts.size());
-    for (auto& p : _parts) copies.push_back(cloneAs<FiniteTimeAction>(*p.action));
-    return withTag(create(std::move(copies)));
+    return withTag(create(cloneParts(_parts)));
 }
 
 RefPtr<Action> Sequence::reverse() const {
@@ -134,10 +144,7 @@ void Spawn::update(float t) {
 }
 
 RefPtr<Action> Spawn::clone() const {
-    std::vector<RefPtr<FiniteTimeAction>> copies;
-    copies.reserve(_parts.size());
-    for (auto& p : _parts) copies.push_back(cloneAs<FiniteTimeAction>(*p.action));
-    return withTag(create(std::move(copies)));
+    return withTag(create(cloneParts(_parts)));
 }
 
 RefPtr<Action> Spawn::reverse() const {

@@ -24,17 +24,8 @@ public:
     virtual void resumeAll() = 0;
     // The application is in the background: nothing sounds and no time passes, while every sound
     // keeps its own paused or playing state, so that coming back does not wake the ones the game
-    // had paused. getState reports Paused for every sound while suspended. A device that cannot
-    // tell the two apart may keep this fallback, which pauses and resumes everything.
-    virtual void setSuspended(bool suspended) {
-        if (suspended == _suspended) return;
-        _suspended = suspended;
-        if (suspended) {
-            pauseAll();
-        } else {
-            resumeAll();
-        }
-    }
+    // had paused. getState reports Paused for every sound while suspended.
+    virtual void setSuspended(bool suspended) = 0;
     bool isSuspended() const { return _suspended; }
     virtual void setVolume(int id, float volume) = 0;
     virtual float getVolume(int id) const = 0;

@@ -64,11 +64,17 @@ GLuint compileShader(GLenum kind, const std::string& source, std::string& error)
     return s;
 }
 
-void setTextureParameters() {
+// A new RGBA texture, left bound; pixels may be null (contents undefined).
+GLuint newTexture(int width, int height, const void* pixels) {
+    GLuint t = 0;
+    glGenTextures(1, &t);
+    glBindTexture(GL_TEXTURE_2D, t);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+    return t;
 }
 
 }  // namespace
@@ -87,10 +93,7 @@ GlRenderDevice::GlRenderDevice(std::function<Size()> frameSize)
     if (!compileProgram(shaders::kVertex, shaders::kDefaultFragment, _defaultProgram, error))
         log("GlRenderDevice: the default program does not build: %s", error.c_str());
     const std::uint8_t white[4] = {255, 255, 255, 255};
-    glGenTextures(1, &_whiteTexture);
-    glBindTexture(GL_TEXTURE_2D, _whiteTexture);
-    setTextureParameters();
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
+    _whiteTexture = newTexture(1, 1, white);
     glGenBuffers(1, &_vbo);
     glGenBuffers(1, &_ibo);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
@@ -253,24 +256,11 @@ void GlRenderDevice::endFrame() {
 }
 
 std::uint32_t GlRenderDevice::createTexture(const Image& image) {
-    GLuint t = 0;
-    glGenTextures(1, &t);
-    glBindTexture(GL_TEXTURE_2D, t);
-    _boundTexture = t;
-    setTextureParameters();
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, image.getWidth(), image.getHeight(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                 image.getPixels().data());
-    return t;
+    return _boundTexture = newTexture(image.getWidth(), image.getHeight(), image.getPixels().data());
 }
 
 std::uint32_t GlRenderDevice::createTexture(int width, int height) {
-    GLuint t = 0;
-    glGenTextures(1, &t);
-    glBindTexture(GL_TEXTURE_2D, t);
-    _boundTexture = t;
-    setTextureParameters();
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-    return t;
+    return _boundTexture = newTexture(width, height, nullptr);
 }
 
 void GlRenderDevice::updateTexture(std::uint32_t handle, const Image& image) {

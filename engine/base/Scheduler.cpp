@@ -82,11 +82,17 @@ void Scheduler::schedule(Callback callback, const void* target, float interval, 
     _timers.push_back(std::move(t));
 }
 
-void Scheduler::removeTimer(Timer* t) {
-    if (t->dead) return;
+bool Scheduler::markTimerDead(Timer* t) {
+    if (t->dead) return false;
     t->dead = true;
+    // Outside a frame no callback can be running, so its captures can go now.
     if (!_updating) t->callback = nullptr;
     ++_deadTimers;
+    return true;
+}
+
+void Scheduler::removeTimer(Timer* t) {
+    if (!markTimerDead(t)) return;
     auto it = _timersByTarget.find(t->target);
     if (it != _timersByTarget.end()) {
         auto& v = it->second;
@@ -119,12 +125,7 @@ void Scheduler::unscheduleAllForTarget(const void* target) {
     if (it != _timersByTarget.end()) {
         std::vector<Timer*> doomed = std::move(it->second);
         _timersByTarget.erase(it);
-        for (Timer* t : doomed) {
-            if (t->dead) continue;
-            t->dead = true;
-            if (!_updating) t->callback = nullptr;
-            ++_deadTimers;
-        }
+        for (Timer* t : doomed) markTimerDead(t);
     }
     _pausedTargets.erase(target);
     collectGarbage(false);

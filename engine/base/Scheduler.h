@@ -74,6 +74,9 @@ private:
     struct Timer;
     struct UpdateEntry;
 
+    // Marks the timer dead for the next compaction; false when it already was.
+    bool markTimerDead(Timer* t);
+    // Marks it dead and takes it out of its target's list.
     void removeTimer(Timer* t);
     void fire(Timer& t, float dt);
     // Dead entries are only marked; they are compacted after a frame, or outside one once they

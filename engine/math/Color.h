@@ -22,10 +22,20 @@ struct Color4B {
     constexpr bool operator!=(const Color4B& o) const { return !(*this == o); }
 };
 
+// The colour with its channels scaled by its alpha: what vertices over a premultiplied texture carry.
+constexpr Color4B premultiplied(Color4B c) {
+    c.r = static_cast<std::uint8_t>(c.r * c.a / 255);
+    c.g = static_cast<std::uint8_t>(c.g * c.a / 255);
+    c.b = static_cast<std::uint8_t>(c.b * c.a / 255);
+    return c;
+}
+
 struct Color4F {
     float r = 1, g = 1, b = 1, a = 1;
     constexpr bool operator==(const Color4F& o) const { return r == o.r && g == o.g && b == o.b && a == o.a; }
-    static constexpr Color4F fromBytes(const Color4B& c) { return {c.r / 255.f, c.g / 255.f, c.b / 255.f, c.a / 255.f}; }
+    static constexpr Color4F fromBytes(const Color4B& c) {
+        return {c.r / 255.f, c.g / 255.f, c.b / 255.f, c.a / 255.f};
+    }
 };
 
 enum class BlendFactor : std::uint8_t {
@@ -49,7 +59,9 @@ struct BlendFunc {
     constexpr bool operator!=(const BlendFunc& o) const { return !(*this == o); }
 
     static constexpr BlendFunc disable() { return {BlendFactor::One, BlendFactor::Zero}; }
-    static constexpr BlendFunc alphaPremultiplied() { return {BlendFactor::One, BlendFactor::OneMinusSrcAlpha}; }
+    static constexpr BlendFunc alphaPremultiplied() {
+        return {BlendFactor::One, BlendFactor::OneMinusSrcAlpha};
+    }
     static constexpr BlendFunc alphaNonPremultiplied() {
         return {BlendFactor::SrcAlpha, BlendFactor::OneMinusSrcAlpha};
     }

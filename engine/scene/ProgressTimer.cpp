@@ -207,11 +207,7 @@ void ProgressTimer::draw(Renderer& renderer, const AffineTransform& world) {
     if (_count == 0) return;
     Texture2D* tex = _sprite->getTexture();
     Color4B c(_displayedColor, _displayedOpacity);
-    if (tex->hasPremultipliedAlpha()) {
-        c.r = static_cast<std::uint8_t>(c.r * c.a / 255);
-        c.g = static_cast<std::uint8_t>(c.g * c.a / 255);
-        c.b = static_cast<std::uint8_t>(c.b * c.a / 255);
-    }
+    if (tex->hasPremultipliedAlpha()) c = premultiplied(c);
     for (size_t i = 0; i < _count; ++i) _world[i] = {world.apply(_local[i].position), c, _local[i].uv};
     ShaderProgram* program = _shaderProgram ? _shaderProgram.get() : _sprite->getShaderProgram();
     DrawState state{tex, program, _sprite->getBlendFunc()};

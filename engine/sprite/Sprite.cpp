@@ -210,11 +210,7 @@ void Sprite::draw(Renderer& renderer, const AffineTransform& world) {
     q.program = _shaderProgram.get();
     q.blend = _blend;
     Color4B c(_displayedColor, _displayedOpacity);
-    if (_texture->hasPremultipliedAlpha()) {
-        c.r = static_cast<std::uint8_t>(c.r * c.a / 255);
-        c.g = static_cast<std::uint8_t>(c.g * c.a / 255);
-        c.b = static_cast<std::uint8_t>(c.b * c.a / 255);
-    }
+    if (_texture->hasPremultipliedAlpha()) c = premultiplied(c);
     for (int i = 0; i < 4; ++i) q.vertices[i] = {world.apply(_localCorners[i]), c, _uv[i]};
     renderer.submit(q);
 }

@@ -9,17 +9,6 @@ namespace eng {
 
 Label::Rasterizer Label::s_rasterizer;
 
-namespace {
-
-Color4B premultiplied(Color4B c) {
-    c.r = static_cast<std::uint8_t>(c.r * c.a / 255);
-    c.g = static_cast<std::uint8_t>(c.g * c.a / 255);
-    c.b = static_cast<std::uint8_t>(c.b * c.a / 255);
-    return c;
-}
-
-}  // namespace
-
 RefPtr<Label> Label::create() {
     return createWithSystemFont("", "", kDefaultFontSize);
 }
