@@ -44,10 +44,10 @@ public:
     // Writes through a temporary file beside the target and a rename; the file and then its folder
     // are flushed to disk, so a crash or power loss leaves the old file or the new one, never a
     // mix. With a backup path, the file being replaced is first kept there (replacing the older
-    // backup), so the backup is always a whole earlier version. Only to absolute paths inside the
-    // writable directory; missing folders are made. False, with a log line, when the new file could
-    // not be written: the old one is then untouched. A backup that cannot be made is logged and
-    // does not stop the write.
+    // backup), so the backup is always a whole earlier version. Both paths must be absolute and inside
+    // the writable directory (else nothing is written); missing folders are made. False, with a log
+    // line, when the new file could not be written: the old one is then untouched. A backup copy
+    // that fails is logged and does not stop the write.
     bool writeStringToFile(const std::string& data, const std::string& fullPath,
                            const std::string& backupPath = {}) const;
     bool removeFile(const std::string& fullPath) const;
