@@ -9,6 +9,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
+#include "sx/loadxml/macros.h"
 
 namespace fuzz {
 
@@ -26,8 +27,11 @@ inline void withoutFiles() {
     (void)done;
 }
 
-// The input's first element when it is an XML document; null otherwise.
-inline pugi::xml_node parseXml(pugi::xml_document& document, const std::uint8_t* data, std::size_t size) {
+// Quiet logs, no search paths and no macros left by the last input; the input's first element when
+// it is an XML document, null otherwise.
+inline pugi::xml_node xmlInput(pugi::xml_document& document, const std::uint8_t* data, std::size_t size) {
+    withoutFiles();
+    sx::macros::clear();
     if (!document.load_buffer(data, size)) return {};
     return document.document_element();
 }

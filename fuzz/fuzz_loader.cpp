@@ -13,11 +13,8 @@
 #include "sx/loadxml/xmlLoader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    fuzz::withoutFiles();
-    sx::macros::clear();
-
     pugi::xml_document document;
-    const pugi::xml_node root = fuzz::parseXml(document, data, size);
+    const pugi::xml_node root = fuzz::xmlInput(document, data, size);
     if (!root) return 0;
 
     {

@@ -102,23 +102,33 @@ void Language::set(const std::string& code) {
     _pack.reset();
 }
 
-std::string Language::string(const std::string& key) const {
-    std::string result;
-    std::string::size_type pos = 0;
+std::vector<Language::TextPart> Language::parts(std::string_view text) {
+    std::vector<TextPart> result;
+    std::string_view::size_type pos = 0;
     while (true) {
-        const auto open = key.find('#', pos);
-        if (open == std::string::npos) break;
-        const auto close = key.find('#', open + 1);
-        if (close == std::string::npos) break;
-        result.append(key, pos, open - pos);
-        result += string(key.substr(open + 1, close - open - 1));
+        const auto open = text.find('#', pos);
+        if (open == std::string_view::npos) break;
+        const auto close = text.find('#', open + 1);
+        if (close == std::string_view::npos) break;
+        result.push_back({text.substr(pos, open - pos), text.substr(open + 1, close - open - 1)});
         pos = close + 1;
     }
-    const std::string rest = key.substr(pos);
-    if (_pack) {
-        if (const auto it = _pack->texts.find(rest); it != _pack->texts.end()) return result + it->second;
+    result.push_back({{}, text.substr(pos)});
+    return result;
+}
+
+std::string Language::string(const std::string& key) const {
+    const auto shown = [this](std::string_view part) -> std::string_view {
+        if (!_pack) return part;
+        const auto it = _pack->texts.find(part);
+        return it != _pack->texts.end() ? std::string_view(it->second) : part;
+    };
+    std::string result;
+    for (const TextPart& part : parts(key)) {
+        result += part.literal;
+        result += shown(part.key);
     }
-    return result + rest;
+    return result;
 }
 
 bool Language::useOnlySystemFont() const {

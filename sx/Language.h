@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace sx {
@@ -24,8 +25,15 @@ class Language : public Singlton<Language> {
 public:
     static constexpr const char* kFile = "lang/lang.xml";
 
+    // One piece of a shown text: the literal text before a "#key#" and the key; the last piece is
+    // the rest after the last "#key#", with no literal, and its whole text is the key.
+    struct TextPart {
+        std::string_view literal;
+        std::string_view key;
+    };
+
     struct Pack {
-        std::map<std::string, std::string> texts;
+        std::map<std::string, std::string, std::less<>> texts;
         bool onlySystemFont = false;
         std::string systemFont;
     };
@@ -36,6 +44,8 @@ public:
     // "#key#" parts are translated on their own; the rest is looked up whole; a missing key shows
     // as itself.
     std::string string(const std::string& key) const;
+    // The pieces string() looks up, in order; they view into text.
+    static std::vector<TextPart> parts(std::string_view text);
     // The pack of the code, else "en" (current() then says "en").
     void set(const std::string& code);
     const std::string& current() const { return _code; }

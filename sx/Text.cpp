@@ -12,7 +12,7 @@ IntrusivePtr<Text> Text::create() {
 bool Text::init() {
     // The label's font set-up calls init() again: that call is only the label's own.
     if (_settingFont) return eng::Label::init();
-    changeFont([this] { initWithSystemFont(_systemFont, static_cast<float>(_fontSize)); });
+    useSystemFont();
     setAnchorPoint({0.5f, 0.5f});
     return NodeExt::init();
 }
@@ -25,7 +25,7 @@ bool Text::init(const std::string& font, const std::string& text, float width,
     } else {
         _systemFont = "Arial";
         _fontSize = 27;
-        changeFont([this] { initWithSystemFont(_systemFont, static_cast<float>(_fontSize)); });
+        useSystemFont();
     }
     setString(text);
     setAlignment(alignment);
@@ -56,12 +56,16 @@ void Text::changeFont(Init init) {
     refit();
 }
 
+void Text::useSystemFont() {
+    changeFont([this] { initWithSystemFont(_systemFont, static_cast<float>(_fontSize)); });
+}
+
 bool Text::setBMFontFilePath(const std::string& file, const eng::Vec2& offset, float size) {
     // The engine places bitmap glyphs itself and sizes them by the font file.
     (void)offset;
     (void)size;
     if (languageUsesSystemFontsOnly()) {
-        changeFont([this] { initWithSystemFont(_systemFont, static_cast<float>(_fontSize)); });
+        useSystemFont();
         return false;
     }
     _bmFont = file;
@@ -77,7 +81,7 @@ void Text::setTTFFontName(const std::string& name) {
 
 void Text::setSystemFontName(const std::string& name) {
     _systemFont = name;
-    changeFont([this, &name] { initWithSystemFont(name, static_cast<float>(_fontSize)); });
+    useSystemFont();
 }
 
 void Text::setFontSize(unsigned size) {

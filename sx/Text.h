@@ -62,6 +62,7 @@ public:
 private:
     template <class Init>
     void changeFont(Init init);
+    void useSystemFont();
     // The width and the stretch rule, applied again after the shown text changed.
     void refit();
 

@@ -4,6 +4,10 @@
 #include "sx/SxTest.h"
 #include "sx/Text.h"
 
+#include <string>
+#include <utility>
+#include <vector>
+
 namespace {
 
 class LanguageTest : public sxtest::SxTest {
@@ -104,6 +108,25 @@ TEST_F(LanguageTest, MarkupTranslatesTheKeysBetweenMarkers) {
         {"count", "12"},  // pack values of any kind read as text
     };
     for (const Case& c : cases) EXPECT_EQ(lang.string(c.text), c.shown) << c.text;
+}
+
+TEST(LanguageParts, SplitAsTheLookupReadsThem) {
+    struct Case {
+        const char* text;
+        std::vector<std::pair<std::string, std::string>> parts;  // literal, key
+    };
+    const Case cases[] = {
+        {"hello", {{"", "hello"}}},
+        {"#level# 3 #done#", {{"", "level"}, {" 3 ", "done"}, {"", ""}}},
+        {"x#a#y#b", {{"x", "a"}, {"", "y#b"}}},
+        {"##", {{"", ""}, {"", ""}}},
+        {"", {{"", ""}}},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::pair<std::string, std::string>> parts;
+        for (const auto& part : sx::Language::parts(c.text)) parts.emplace_back(part.literal, part.key);
+        EXPECT_EQ(parts, c.parts) << c.text;
+    }
 }
 
 TEST_F(LanguageTest, SystemFontFlagsComeWithThePack) {
