@@ -11,6 +11,7 @@
 #include "engine/sprite/AtlasFile.h"
 #include "game/UnitLayer.h"
 #include "game/UnitName.h"
+#include "sx/Language.h"
 
 namespace contentcheck {
 
@@ -58,17 +59,7 @@ void Checker::noteText(const std::string& text, const std::string& file, int lin
     const auto note = [&](const std::string& key) {
         if (!key.empty()) _textUses.emplace(key, where);
     };
-    // As the language looks texts up: "#key#" parts on their own, the rest whole.
-    std::string::size_type pos = 0;
-    while (true) {
-        const auto open = text.find('#', pos);
-        if (open == std::string::npos) break;
-        const auto close = text.find('#', open + 1);
-        if (close == std::string::npos) break;
-        note(text.substr(open + 1, close - open - 1));
-        pos = close + 1;
-    }
-    note(text.substr(pos));
+    for (const auto& part : sx::Language::parts(text)) note(std::string(part.key));
 }
 
 bool Checker::fileExists(const std::string& name) const {
