@@ -4,8 +4,8 @@
 //
 //   artgen RESOURCES_DIR
 //
-// writes images/showcase/showcase.png and .atlas, images/ui/ui.png and .atlas,
-// images/maings/progbar1.png and progbar2.png.
+// writes images/showcase/showcase.png and .atlas, images/ui/ui.png and .atlas, the creeps'
+// frames images/units/creeps.png and .atlas, images/maings/progbar1.png and progbar2.png.
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -13,6 +13,7 @@
 
 #include "tools/artgen/Atlas.h"
 #include "tools/artgen/Canvas.h"
+#include "tools/artgen/CreepArt.h"
 #include "tools/artgen/UiArt.h"
 
 namespace {
@@ -144,5 +145,7 @@ int main(int argc, char** argv) {
     if (!writeAtlas(pieces, outDir, "showcase", 512)) return 1;
     // The interface every screen shares.
     if (!writeAtlas(ui::pieces(), root / "images" / "ui", "ui", 1024)) return 1;
+    // The creeps' walk and death frames, one page for the battle.
+    if (!writeAtlas(creeps::pieces(), root / "images" / "units", "creeps", 1024)) return 1;
     return 0;
 }

@@ -10,6 +10,7 @@
 #include "game/gameboard.h"
 #include "support/UserData.h"
 #include "sx/Audio/AudioEngine.h"
+#include "sx/ImageManager.h"
 #include "sx/common/Conversions.h"
 #include "sx/common/Log.h"
 
@@ -101,6 +102,13 @@ bool Unit::loadXmlEntity(const std::string& tag, const pugi::xml_node& element) 
         _extra.freezingScale = element.attribute("freezing_scale").as_float(0.5f);
     } else if (tag == "skills") {
         return loadXmlSkills(element);
+    } else if (tag == "resources") {
+        // Atlases the pictures of the description come from, loaded once under their names.
+        for (const pugi::xml_node& atlas : element.children("atlas")) {
+            const std::string name = atlas.attribute("name").as_string();
+            if (!sx::ImageManager::shared().isLoaded(name))
+                sx::ImageManager::shared().load_plist(atlas.attribute("path").as_string(), name);
+        }
     } else {
         return sx::NodeExt::loadXmlEntity(tag, element);
     }

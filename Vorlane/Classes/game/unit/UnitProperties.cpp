@@ -1,5 +1,6 @@
 #include "game/unit/UnitProperties.h"
 
+#include <algorithm>
 #include <functional>
 
 #include "game/unit/Unit.h"
@@ -75,6 +76,8 @@ struct UnitPropertyTable {
              [](Unit& u, const std::string& v) { u._effect.velocityTime = sx::strToFloat(v); }},
             {"damage", [](Unit& u, const std::string& v) { u._effect.damage = sx::strToFloat(v); }},
             {"allowmenu", [](Unit& u, const std::string& v) { u.getParamCollection().set("showmenu", v); }},
+            // The reward of a creep when the wave gives none.
+            {"cost", [](Unit& u, const std::string& v) { u.setCost(static_cast<unsigned>(std::max(0, sx::strToInt(v)))); }},
             {"turnonattack", [](Unit& u, const std::string& v) { u._turnOnAttack = sx::strToBool(v); }},
         };
         return table;
