@@ -38,8 +38,9 @@ inline void circle(Canvas& c, const Pose& p, float x, float y, float r, Rgba col
 inline void gradientCircle(Canvas& c, const Pose& p, float x, float y, float r, Rgba top, Rgba bottom) {
     auto [px, py] = p.at(x, y);
     const float rr = r * p.s, a = p.alpha;
-    c.fill(sdf::circle(px, py, rr),
-           [=](float, float fy) { return faded(mix(top, bottom, std::clamp((fy - py + rr) / (2 * rr), 0.f, 1.f)), a); });
+    c.fill(sdf::circle(px, py, rr), [=](float, float fy) {
+        return faded(mix(top, bottom, std::clamp((fy - py + rr) / (2 * rr), 0.f, 1.f)), a);
+    });
     c.fill(sdf::ring(px, py, rr, 2.5f * p.s), faded(mix(bottom, rgba(0, 0, 0), 0.5f), a));
 }
 
@@ -58,7 +59,8 @@ inline void eyes(Canvas& c, const Pose& p, float y, float spread, float r) {
 
 inline void shadow(Canvas& c, const Pose& p, float y, float r) {
     auto [px, py] = p.at(32, y);
-    c.fill(sdf::roundRect(px - r * p.s, py - 4 * p.s, 2 * r * p.s, 8 * p.s, 4 * p.s), faded(rgba(30, 30, 40, 90), p.alpha));
+    c.fill(sdf::roundRect(px - r * p.s, py - 4 * p.s, 2 * r * p.s, 8 * p.s, 4 * p.s),
+           faded(rgba(30, 30, 40, 90), p.alpha));
 }
 
 // Each kind, drawn in its 64-unit frame.
@@ -80,7 +82,8 @@ inline void grunt(Canvas& c, const Pose& p) {
     gradientCircle(c, p, 32, 36, 19, rgba(240, 160, 80), rgba(170, 80, 30));
     // The fire-proof hood: a dark red cap with a flame badge.
     auto [hx, hy] = p.at(32, 24);
-    c.fill(sdf::roundRect(hx - 17 * p.s, hy - 9 * p.s, 34 * p.s, 14 * p.s, 7 * p.s), faded(rgba(150, 30, 30), p.alpha));
+    c.fill(sdf::roundRect(hx - 17 * p.s, hy - 9 * p.s, 34 * p.s, 14 * p.s, 7 * p.s),
+           faded(rgba(150, 30, 30), p.alpha));
     circle(c, p, 32, 22, 3.5f, rgba(255, 210, 80));
     eyes(c, p, 36, 7, 4);
 }
@@ -96,7 +99,9 @@ inline void tank(Canvas& c, const Pose& p) {
         circle(c, p, x, 52, 2.5f, rgba(120, 120, 130));
     }
     c.fill(sdf::roundRect(bx - 22 * s, by - 14 * s, 44 * s, 22 * s, 6 * s), [=](float, float y) {
-        return faded(mix(rgba(170, 175, 185), rgba(90, 95, 110), std::clamp((y - by + 14 * s) / (22 * s), 0.f, 1.f)), a);
+        return faded(
+            mix(rgba(170, 175, 185), rgba(90, 95, 110), std::clamp((y - by + 14 * s) / (22 * s), 0.f, 1.f)),
+            a);
     });
     c.fill(sdf::innerBorder(sdf::roundRect(bx - 22 * s, by - 14 * s, 44 * s, 22 * s, 6 * s), 2.5f * s),
            faded(rgba(40, 44, 56), a));
@@ -109,11 +114,13 @@ inline void boss(Canvas& c, const Pose& p) {
     const float leg = 4 * std::sin(p.swing);
     segment(c, p, 22, 46, 20 + leg, 58, 9, rgba(60, 20, 70));
     segment(c, p, 42, 46, 44 - leg, 58, 9, rgba(60, 20, 70));
-    for (float side : {-1.f, 1.f}) segment(c, p, 32 + side * 14, 20, 32 + side * 22, 6, 6, rgba(235, 225, 200));
+    for (float side : {-1.f, 1.f})
+        segment(c, p, 32 + side * 14, 20, 32 + side * 22, 6, 6, rgba(235, 225, 200));
     gradientCircle(c, p, 32, 34, 22, rgba(190, 110, 230), rgba(90, 30, 130));
     auto [kx, ky] = p.at(32, 12);
     std::vector<std::pair<float, float>> crown;
-    for (auto [x, y] : std::vector<std::pair<float, float>>{{-10, 6}, {-10, -4}, {-5, 1}, {0, -7}, {5, 1}, {10, -4}, {10, 6}})
+    for (auto [x, y] : std::vector<std::pair<float, float>>{
+             {-10, 6}, {-10, -4}, {-5, 1}, {0, -7}, {5, 1}, {10, -4}, {10, 6}})
         crown.emplace_back(kx + x * p.s, ky + y * p.s);
     c.fill(sdf::polygon(crown), faded(rgba(255, 215, 80), p.alpha));
     eyes(c, p, 32, 8, 5);
@@ -141,8 +148,10 @@ inline void raft(Canvas& c, const Pose& p) {
         c.fill(sdf::ring(px, py, r * p.s, 1.5f * p.s), faded(rgba(200, 230, 255, 120), p.alpha));
     }
     auto [bx, by] = p.at(32, 48 + bob);
-    c.fill(sdf::roundRect(bx - 24 * p.s, by - 6 * p.s, 48 * p.s, 12 * p.s, 4 * p.s), faded(rgba(150, 100, 50), p.alpha));
-    for (int i = 0; i < 4; ++i) segment(c, p, 14 + i * 12, 43 + bob, 14 + i * 12, 53 + bob, 1.5f, rgba(90, 60, 30));
+    c.fill(sdf::roundRect(bx - 24 * p.s, by - 6 * p.s, 48 * p.s, 12 * p.s, 4 * p.s),
+           faded(rgba(150, 100, 50), p.alpha));
+    for (int i = 0; i < 4; ++i)
+        segment(c, p, 14 + i * 12, 43 + bob, 14 + i * 12, 53 + bob, 1.5f, rgba(90, 60, 30));
     segment(c, p, 46, 30 + bob, 56 + 6 * std::sin(p.swing), 56, 3, rgba(110, 70, 30));  // the oar
     gradientCircle(c, p, 30, 32 + bob, 12, rgba(120, 220, 200), rgba(30, 130, 120));
     eyes(c, p, 30 + bob, 5, 3.5f);
@@ -174,7 +183,8 @@ inline Canvas frame(const Kind& kind, int index, bool dying) {
     // Tips over, shrinks and fades; a puff ring grows behind it.
     const float k = (index + 1) / 4.f;
     const float cx = kind.size / 2.f, cy = kind.size / 2.f + k * 6 * s;
-    c.fill(sdf::ring(cx, cy, (10 + 18 * k) * s, 4 * s), rgba(230, 230, 230, static_cast<int>(170 * (1 - k * 0.7f))));
+    c.fill(sdf::ring(cx, cy, (10 + 18 * k) * s, 4 * s),
+           rgba(230, 230, 230, static_cast<int>(170 * (1 - k * 0.7f))));
     kind.draw(c, {cx, cy, s * (1 - 0.45f * k), 1 - 0.8f * k, 0, k * 1.2f});
     return c;
 }
@@ -185,8 +195,9 @@ inline std::vector<Piece> pieces() {
     for (const Kind& kind : kinds())
         for (bool dying : {false, true})
             for (int i = 0; i < 4; ++i)
-                out.push_back({std::string(kind.name) + (dying ? "_die" : "_walk") + std::to_string(i + 1) + ".png",
-                               frame(kind, i, dying)});
+                out.push_back(
+                    {std::string(kind.name) + (dying ? "_die" : "_walk") + std::to_string(i + 1) + ".png",
+                     frame(kind, i, dying)});
     return out;
 }
 

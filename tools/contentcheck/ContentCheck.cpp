@@ -150,8 +150,10 @@ void Checker::checkFile(const std::string& relative) {
         checkLevel(*this, file, relative);
     } else if (relative.starts_with("ini/maps/animations/")) {
         checkNodeDescription(*this, file, relative, "sprite");
-    } else if (relative.starts_with("ini/units/") || relative == "ini/maps/roster.xml") {
-        // Unit descriptions are checked by the unit work; the roster was read at the start.
+    } else if (relative.starts_with("ini/units/")) {
+        checkUnitDescription(*this, file, relative);
+    } else if (relative == "ini/maps/roster.xml") {
+        // Read at the start.
     } else if (relative.starts_with("ini/") && looksLikeNodeDescription(file.root())) {
         checkNodeDescription(*this, file, relative);
     }

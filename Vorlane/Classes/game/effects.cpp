@@ -4,7 +4,7 @@
 
 #include <pugixml.hpp>
 
-#include "engine/base/Log.h"
+#include "sx/schema/Schema.h"
 
 namespace {
 
@@ -14,30 +14,26 @@ const char* const kResistNames[3] = {"fireResist", "iceResist", "electroResist"}
 
 }  // namespace
 
-void sxEffect::load(const pugi::xml_node& element, const char* fileForLog) {
-    const pugi::xml_node negative = element.child("negative");
-    velocityMoveRate = negative.attribute("velocityMoveRate").as_float(1);
-    velocityMoveTimeLeft = negative.attribute("velocityMoveTimeLeft").as_float(0);
-    armorLowRate = negative.attribute("armorLowRate").as_float(0);
-    armorLowTimeLeft = negative.attribute("armorLowTimeLeft").as_float(0);
+void sxEffect::load(const pugi::xml_node& element, const std::string& file) {
+    // Declared with the unit description (unit/UnitProperties.cpp): a resist at or below 0 is
+    // refused there, logged, and read as 1.
+    const sx::schema::Reader negative("unit/effects/negative", element.child("negative"), file);
+    velocityMoveRate = negative.number("velocityMoveRate");
+    velocityMoveTimeLeft = negative.number("velocityMoveTimeLeft");
+    armorLowRate = negative.number("armorLowRate");
+    armorLowTimeLeft = negative.number("armorLowTimeLeft");
 
-    const pugi::xml_node positive = element.child("positive");
-    damage = positive.attribute("damage").as_float(0);
-    velocityRate = positive.attribute("velocityRate").as_float(1);
-    velocityTime = positive.attribute("velocityTime").as_float(0);
-    canStopMove = positive.attribute("isCanStoppedMove").as_bool(false);
-    armor = positive.attribute("armor").as_float(0);
+    const sx::schema::Reader positive("unit/effects/positive", element.child("positive"), file);
+    damage = positive.number("damage");
+    velocityRate = positive.number("velocityRate");
+    velocityTime = positive.number("velocityTime");
+    canStopMove = positive.flag("isCanStoppedMove");
+    armor = positive.number("armor");
     for (int kind = 0; kind < 3; ++kind) {
         TimedDamage& t = timed[kind];
-        t.rate = positive.attribute(kRateNames[kind]).as_float(0);
-        t.time = positive.attribute(kTimeNames[kind]).as_float(0);
-        t.resist = positive.attribute(kResistNames[kind]).as_float(1);
-        // A resist divides incoming damage: 0 would make it infinite, a negative one heal.
-        if (!(t.resist > 0)) {
-            eng::log("unit [%s]: %s [%g] is not above 0; 1 is used", fileForLog, kResistNames[kind],
-                     static_cast<double>(t.resist));
-            t.resist = 1;
-        }
+        t.rate = positive.number(kRateNames[kind]);
+        t.time = positive.number(kTimeNames[kind]);
+        t.resist = positive.number(kResistNames[kind]);
     }
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 namespace pugi {
 class xml_node;
 }
@@ -28,7 +30,7 @@ public:
 
     // The description's "effects": "negative" and "positive", every field set (missing
     // attributes take their defaults). A resist at or below 0 is logged and read as 1.
-    void load(const pugi::xml_node& element, const char* fileForLog = "");
+    void load(const pugi::xml_node& element, const std::string& file = "");
 
     // A hit by a unit whose record is `damager`: its damage over time and slow-down act on this
     // record.

@@ -3,6 +3,8 @@
 #include <pugixml.hpp>
 
 #include "game/unit/Unit.h"
+#include "sx/loadxml/xmlLoader.h"
+#include "sx/schema/Schema.h"
 
 const char* const MachineUnit::kStateNames[11] = {"",           "enter",     "sleep",    "cocking",
                                                   "relaxation", "readyfire", "charging", "waittarget",
@@ -67,16 +69,21 @@ void MachineUnit::restart() {
 }
 
 void MachineUnit::load_params(const pugi::xml_node& element) {
-    const pugi::xml_node ready = element.child("state_readyfire");
-    _chargeVolume = _chargesLeft = ready.attribute("charge_volume").as_int(0);
-    _fireReadyDelay = ready.attribute("delay").as_float(0);
-    _needsTarget = ready.attribute("havetarget").as_bool(true);
-    _waitTargetDuration = element.child("state_waittarget").attribute("duration").as_float(0);
-    _cockingDuration = element.child("state_cocking").attribute("duration").as_float(0);
-    _chargingDuration = element.child("state_charging").attribute("duration").as_float(0);
-    _relaxationDuration = element.child("state_relaxation").attribute("duration").as_float(0);
-    _deathDuration = element.child("state_death").attribute("duration").as_float(0);
-    _enterDuration = element.child("state_enter").attribute("duration").as_float(0);
+    const std::string& file = sx::xmlLoader::currentFile();
+    const sx::schema::Reader ready("unit/machine_unit/readyfire", element.child("state_readyfire"), file);
+    _chargeVolume = _chargesLeft = ready.integer("charge_volume");
+    _fireReadyDelay = ready.number("delay");
+    _needsTarget = ready.flag("havetarget");
+    const auto duration = [&](const char* state) {
+        return sx::schema::Reader("unit/machine_unit/duration", element.child(state), file)
+            .number("duration");
+    };
+    _waitTargetDuration = duration("state_waittarget");
+    _cockingDuration = duration("state_cocking");
+    _chargingDuration = duration("state_charging");
+    _relaxationDuration = duration("state_relaxation");
+    _deathDuration = duration("state_death");
+    _enterDuration = duration("state_enter");
 }
 
 void MachineUnit::onEntry(int state) {

@@ -4,10 +4,13 @@
 
 #include <pugixml.hpp>
 
+#include "engine/base/Log.h"
 #include "game/BoardRandom.h"
 #include "sx/common/Conversions.h"
 #include "sx/common/Geometry.h"
 #include "sx/common/Split.h"
+#include "sx/loadxml/xmlLoader.h"
+#include "sx/schema/Schema.h"
 
 namespace {
 

@@ -13,6 +13,8 @@
 #include "sx/ImageManager.h"
 #include "sx/common/Conversions.h"
 #include "sx/common/Log.h"
+#include "sx/loadxml/xmlLoader.h"
+#include "sx/schema/Schema.h"
 
 namespace {
 
@@ -89,17 +91,18 @@ bool Unit::loadXmlEntity(const std::string& tag, const pugi::xml_node& element) 
     if (tag == "machine_unit") {
         MachineUnit::load(element);
     } else if (tag == "effects") {
-        _effect.load(element, getName().c_str());
+        _effect.load(element, sx::xmlLoader::currentFile());
     } else if (tag == "mover") {
         _mover.load(element);
     } else if (tag == "extraproperties") {
-        _extra.electroPosition = sx::strToPoint(element.attribute("electro_pos").as_string());
-        _extra.electroSize = element.attribute("electro_size").as_string();
-        _extra.electroScale = element.attribute("electro_scale").as_float(1);
-        _extra.firePosition = sx::strToPoint(element.attribute("fire_pos").as_string());
-        _extra.fireScale = element.attribute("fire_scale").as_float(1);
-        _extra.freezingPosition = sx::strToPoint(element.attribute("freezing_pos").as_string());
-        _extra.freezingScale = element.attribute("freezing_scale").as_float(0.5f);
+        const sx::schema::Reader read("unit/extraproperties", element, sx::xmlLoader::currentFile());
+        _extra.electroPosition = sx::strToPoint(read.text("electro_pos"));
+        _extra.electroSize = read.text("electro_size");
+        _extra.electroScale = read.number("electro_scale");
+        _extra.firePosition = sx::strToPoint(read.text("fire_pos"));
+        _extra.fireScale = read.number("fire_scale");
+        _extra.freezingPosition = sx::strToPoint(read.text("freezing_pos"));
+        _extra.freezingScale = read.number("freezing_scale");
     } else if (tag == "skills") {
         return loadXmlSkills(element);
     } else if (tag == "resources") {
