@@ -87,7 +87,11 @@ void GameBoard::checkWaveFinished() {
 
 void GameBoard::checkGameFinished() {
     if (_finished) return;
-    if (getLives() < 1 || (!hasCreeps() && _allWavesGenerated)) finishGame();
+    // A victory waits for the last deaths to play out, so that their score is in the record
+    // (nothing changes the counters after the finish).
+    const bool dyingCreeps = std::any_of(_dying.begin(), _dying.end(),
+                                         [](const UnitPtr& unit) { return unit->getType() == kUnitCreep; });
+    if (getLives() < 1 || (!hasCreeps() && !dyingCreeps && _allWavesGenerated)) finishGame();
 }
 
 void GameBoard::dispatchDeathUnits() {
