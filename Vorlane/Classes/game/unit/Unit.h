@@ -113,6 +113,7 @@ public:
     virtual int getAllowTargets() const { return _allowTargets; }
     virtual void setAllowTargets(int layers) { _allowTargets = layers; }
     virtual int getMaxTargets() const { return _maxTargets; }
+    void setMaxTargets(int count) { _maxTargets = count; }
     virtual UnitType getType() const { return _type; }
     virtual void setType(UnitType type) { _type = type; }
     virtual const std::string& getSoundMove() const { return _moveSoundName; }
