@@ -116,7 +116,8 @@ void GameBoard::applyDamageBySector(Unit* attacker) {
     for (size_t i = 0; i < _units.size(); ++i) {
         Unit* unit = _units[i].ptr();
         // A dead unit takes no more hits (and shows none).
-        if (unit == attacker || unit->getCurrentHealth() <= 0 || !typeAllows(attacker->getType(), unit->getType()))
+        if (unit == attacker || unit->getCurrentHealth() <= 0 ||
+            !typeAllows(attacker->getType(), unit->getType()))
             continue;
         if ((unit->getUnitLayer() & attacker->getAllowTargets()) == 0) continue;
         if (!checkRadiusByEllipse(attacker->getPosition(), unit->getPosition(), attacker->getRadius(), iso))

@@ -59,6 +59,12 @@ void GameBoard::addUnit(const UnitPtr& unit) {
     if (_field) _field->addUnitNode(unit.ptr(), 20);
 }
 
+void GameBoard::addTimedUnit(const UnitPtr& unit, float seconds) {
+    if (!unit) return;
+    addUnit(unit);
+    _timed.push_back({unit, seconds});
+}
+
 void GameBoard::lockUnits() {
     ++_lock;
 }

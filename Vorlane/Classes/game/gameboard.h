@@ -104,6 +104,8 @@ public:
     long long getStepCount() const { return _steps; }
 
     void addUnit(const UnitPtr& unit);
+    // A unit an ability placed for a limited time (it is added too); it leaves when its time is up.
+    void addTimedUnit(const UnitPtr& unit, float seconds);
     // A creep of that description ("ini/units/" + name + ".xml"); null when there is none.
     UnitPtr buildCreep(const std::string& name);
     // A creep on a route of the level (the waves); null, changing nothing, when it cannot be made.

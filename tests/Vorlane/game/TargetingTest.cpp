@@ -90,19 +90,17 @@ TEST_F(TargetingTest, ATargetOnceTakenStaysFirstAndTheEarliestJoinedFillsUp) {
 
 TEST_F(TargetingTest, SectorsCompareFacingAndDirectionWithoutWrappingAround) {
     struct Case {
-        int facing;      // the attacker's announced direction
-        eng::Vec2 to;    // from the attacker
+        int facing;    // the attacker's announced direction
+        eng::Vec2 to;  // from the attacker
         float sector;
         bool hit;
     };
     const Case cases[] = {
-        {0, {100, 0}, 30, true},
-        {0, {100, -50}, 30, true},    // 26.6 degrees clockwise
-        {0, {100, -100}, 30, false},  // 45
-        {90, {0, -100}, 10, true},    // clockwise: y down is 90
-        {350, {100, -17}, 30, false}, // 350 against 9.6: 340 apart
-        {10, {100, 0}, 10, true},
-        {-1, {100, 0}, 30, false},    // no direction counts as 359
+        {0, {100, 0}, 30, true},      {0, {100, -50}, 30, true},  // 26.6 degrees clockwise
+        {0, {100, -100}, 30, false},                              // 45
+        {90, {0, -100}, 10, true},                                // clockwise: y down is 90
+        {350, {100, -17}, 30, false},                             // 350 against 9.6: 340 apart
+        {10, {100, 0}, 10, true},     {-1, {100, 0}, 30, false},  // no direction counts as 359
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "facing " << c.facing << ", to " << c.to.x << "," << c.to.y);
@@ -145,7 +143,8 @@ TEST_F(TargetingTest, SectorDamageHitsEveryLivingUnitInTheSectorOnce) {
 // The grid-backed choice gives what the plain walk of the units vector gives, on random boards.
 TEST_F(TargetingTest, ChoiceAgreesWithTheWalkOfEveryUnitOnRandomBoards) {
     std::mt19937 random(20261224);
-    const UnitType types[] = {kUnitCreep, kUnitCreep, kUnitCreep, kUnitTower, kUnitDesant, kUnitHero, kUnitOther};
+    const UnitType types[] = {kUnitCreep,  kUnitCreep, kUnitCreep, kUnitTower,
+                              kUnitDesant, kUnitHero,  kUnitOther};
     for (int round = 0; round < 40; ++round) {
         SCOPED_TRACE(round);
         std::uniform_real_distribution<float> x(-50, 1100), y(-50, 820), radius(0, 260), unit(0, 1);
@@ -162,13 +161,15 @@ TEST_F(TargetingTest, ChoiceAgreesWithTheWalkOfEveryUnitOnRandomBoards) {
         }
         for (const Unit::Pointer& u : units) {  // some hold targets already, available or not
             Unit::Targets held;
-            for (int k = 0; k < u->getMaxTargets() && unit(random) < 0.5f; ++k) held.push_back(units[random() % units.size()]);
+            for (int k = 0; k < u->getMaxTargets() && unit(random) < 0.5f; ++k)
+                held.push_back(units[random() % units.size()]);
             if (std::find(held.begin(), held.end(), u) == held.end()) u->capture_targets(held);
         }
         std::vector<GameBoard::Units> expected;
         for (const Unit::Pointer& u : units) expected.push_back(board->chooseTargetsByScan(u.ptr()));
         board->refreshTargetsForTowers();
-        for (size_t i = 0; i < units.size(); ++i) ASSERT_EQ(units[i]->targets(), expected[i]) << "unit " << units[i]->getId();
+        for (size_t i = 0; i < units.size(); ++i)
+            ASSERT_EQ(units[i]->targets(), expected[i]) << "unit " << units[i]->getId();
         board->clear();
         loadBattle();
     }
