@@ -143,6 +143,7 @@ void GameBoard::loadLevelParams(const pugi::xml_node& node) {
     _finish.livesLeft = _params.healths;
     _finish.startLives = _params.healths;
     _finish.stars = 3;
+    writeGameScore();
 }
 
 void GameBoard::loadRoutes(std::map<int, TripleRoute>& routes, const pugi::xml_node& node) {
