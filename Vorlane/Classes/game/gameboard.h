@@ -277,4 +277,6 @@ private:
     BattleReports* _reports = &BattleReports::standard();
     FinishObserver _finishObserver;
     TargetGrid _grid;
+    std::vector<int> _troopIndexes;
+    std::vector<int> _otherIndexes;
 };
