@@ -54,7 +54,10 @@ SdlBackend::SdlBackend(const Config& config) {
         _window = nullptr;
         return;
     }
-    _vsync = config.vsync && SDL_GL_SetSwapInterval(1) == 0;
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const bool offscreen = driver && SDL_strcmp(driver, "offscreen") == 0;
+    _vsync = config.vsync && !offscreen && SDL_GL_SetSwapInterval(1) == 0;
+    _followFocus = config.followFocus;
     _lastFrameTicks = SDL_GetTicks64();
 }
 
@@ -107,11 +110,11 @@ bool SdlBackend::pollEvents(View& view) {
                         break;
                     case SDL_WINDOWEVENT_FOCUS_LOST:
                     case SDL_WINDOWEVENT_MINIMIZED:
-                        director->enterBackground();
+                        if (_followFocus) director->enterBackground();
                         break;
                     case SDL_WINDOWEVENT_FOCUS_GAINED:
                     case SDL_WINDOWEVENT_RESTORED:
-                        director->enterForeground();
+                        if (_followFocus) director->enterForeground();
                         break;
                 }
                 break;
