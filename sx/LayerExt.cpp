@@ -77,6 +77,7 @@ NodeExt::Callback LayerExt::get_callback_by_description(const std::string& name)
         };
     }
     if (name == "popscene") return [](eng::Ref*) { eng::Director::getInstance()->popScene(); };
+    if (name == "exit") return [](eng::Ref*) { eng::Director::getInstance()->end(); };
     return NodeExt::get_callback_by_description(name);
 }
 

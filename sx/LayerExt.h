@@ -19,7 +19,8 @@ class SmartScene;
 // removes itself from its parent instead, through an action, so that the removal happens in the
 // next frame's action step, not inside the call that asked for it.
 // Callbacks by name (the "callback" property): "close" and "disappearance" call disappearance();
-// "runevent:" + name runs that event list; "popscene" pops the running scene; "openurl:" + key
+// "runevent:" + name runs that event list; "popscene" pops the running scene; "exit" ends the
+// program after the frame; "openurl:" + key
 // opens the address the configuration keeps under that key (every configuration key is also a
 // macro, so the macro table is read until the configuration exists). These callbacks and the back
 // key hold the layer weakly: a button moved elsewhere and pressed after its layer is gone does
