@@ -6,7 +6,6 @@
 
 #include "engine/audio/NullAudioDevice.h"
 #include "engine/backend/SdlKeys.h"
-#include "engine/base/Director.h"
 #include "engine/base/Log.h"
 #include "engine/net/CurlHttpTransport.h"
 #include "engine/platform/View.h"
@@ -98,7 +97,6 @@ float SdlBackend::pixelScale() const {
 bool SdlBackend::pollEvents(View& view) {
     SDL_Event e;
     const float s = _window ? pixelScale() : 1.0f;
-    Director* director = Director::getInstance();
     while (SDL_PollEvent(&e)) {
         switch (e.type) {
             case SDL_QUIT:
@@ -110,11 +108,11 @@ bool SdlBackend::pollEvents(View& view) {
                         break;
                     case SDL_WINDOWEVENT_FOCUS_LOST:
                     case SDL_WINDOWEVENT_MINIMIZED:
-                        if (_followFocus) director->enterBackground();
+                        if (_followFocus) wentToBackground(true);
                         break;
                     case SDL_WINDOWEVENT_FOCUS_GAINED:
                     case SDL_WINDOWEVENT_RESTORED:
-                        if (_followFocus) director->enterForeground();
+                        if (_followFocus) wentToBackground(false);
                         break;
                 }
                 break;

@@ -2,8 +2,8 @@
 #include <algorithm>
 
 #include "engine/audio/NullAudioDevice.h"
-#include "engine/base/Director.h"
-#include "engine/platform/HeadlessBackend.h"
+#include "engine/backend/HeadlessBackend.h"
+#include "engine/director/Director.h"
 #include "sx/Audio/AudioEngine.h"
 #include "sx/Events/EventAction.h"
 #include "sx/Events/EventCreateNode.h"
