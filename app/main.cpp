@@ -178,14 +178,16 @@ int main(int argc, char** argv) {
             director->replaceScene(
                 app::createScreenScene(options.screen, [director] { director->end(); }).get());
     }
-    if (headless && !counted) {
-        fail(kNoDisplay, 1);
+    // The game saves what it must and the engine lets go of everything, however the run ends.
+    auto finish = [&](int status) {
         if (game) game->applicationWillTerminate();
         game.reset();
         director->reset();
-        return 1;
-    }
-    if (headless && !shot.path.empty()) return fail("no screenshot: without a window nothing is drawn", 1);
+        return status;
+    };
+    if (headless && !counted) return finish(fail(kNoDisplay, 1));
+    if (headless && !shot.path.empty())
+        return finish(fail("no screenshot: no window opened, and without one nothing is drawn", 1));
 
     bool shotWritten = false;
     bool ranAll = true;
@@ -214,8 +216,6 @@ int main(int argc, char** argv) {
             printSummary(what.c_str());
         }
     }
-    if (game) game->applicationWillTerminate();
-
     int status = 0;
     if (!shot.path.empty()) {
         if (shotWritten) {
@@ -227,7 +227,5 @@ int main(int argc, char** argv) {
                      1);
         }
     }
-    game.reset();
-    director->reset();
-    return status;
+    return finish(status);
 }
