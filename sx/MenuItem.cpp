@@ -150,6 +150,8 @@ void sxMenuItem::buildLabel(eng::Node* image, IntrusivePtr<Text>& label) {
     Strech rule;
     rule.mode = Strech::Mode::min;
     rule.size = {size.width * kCaptionShare, size.height * kCaptionShare};
+    // Shrunk to fit, never enlarged: a caption keeps its font's size, which stays crisp.
+    rule.maxx = rule.maxu = 1;
     label->keepStrech(rule);
     if (!_font.empty()) {
         label->setBMFontFilePath(_font);

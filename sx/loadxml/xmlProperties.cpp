@@ -210,11 +210,6 @@ std::uint8_t toByte(int value) {
     return static_cast<std::uint8_t>(std::clamp(value, 0, 255));
 }
 
-// The text shown for a "text" value: translated, then expanded again.
-std::string shownText(const std::string& expanded) {
-    return macros::parse(languageString(expanded));
-}
-
 eng::Label::Alignment toAlignment(const std::string& value) {
     if (value == "center") return eng::Label::Alignment::Center;
     if (value == "right") return eng::Label::Alignment::Right;
@@ -342,7 +337,8 @@ Applied applyText(eng::Node* node, int number, const std::string& written, const
                 text->setString(value);
                 text->setSourceString(written);
             } else if (item) {
-                item->setText(shownText(value));
+                // The caption's label translates it, as a text node does.
+                item->setText(value);
             } else {
                 return wrongKind("menuitem || text");
             }

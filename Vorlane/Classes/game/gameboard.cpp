@@ -131,7 +131,7 @@ void GameBoard::loadLevelParams(const pugi::xml_node& node) {
     _params.stars[0] = node.attribute("star1").as_int(0);
     _params.stars[1] = node.attribute("star2").as_int(0);
     _params.stars[2] = node.attribute("star3").as_int(0);
-    sx::split(_params.exclude, node.attribute("exclude").as_string(), ',');
+    sx::splitList(_params.exclude, node.attribute("exclude").as_string(), ',');
     if (_field)
         for (const std::string& name : _params.exclude) _field->excludeTower(name);
 
