@@ -2,8 +2,8 @@
 
 #include <pugixml.hpp>
 
-#include "engine/base/Director.h"
 #include "engine/base/Log.h"
+#include "engine/director/Director.h"
 #include "engine/input/EventDispatcher.h"
 #include "engine/platform/FileUtils.h"
 #include "sx/ImageManager.h"
