@@ -618,6 +618,14 @@ NodeExt::Callback findCallbackInDirectory(const std::string& description) {
     return {};
 }
 
+NodeExt::Callback namedCallback(std::string_view name) {
+    NodeExt::Callback callback = findCallbackInDirectory(std::string(name));
+    if (!callback)
+        dataError("callback [%.*s] is not known to the nodes being loaded", static_cast<int>(name.size()),
+                  name.data());
+    return callback;
+}
+
 void load_paramcollection(ParamCollection& collection, const std::string& path) {
     read_file(path, [&](const pugi::xml_node& root) { load_paramcollection(collection, root); });
 }

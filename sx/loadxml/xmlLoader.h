@@ -72,6 +72,8 @@ void load_scrollmenu_items(ScrollMenu* menu, const pugi::xml_node& element, int 
 void bookDirectory(NodeExt* node);
 void unbookDirectory(NodeExt* node);
 NodeExt::Callback findCallbackInDirectory(const std::string& description);
+// The same for a "callback" property: empty, logged, when none of them knows the name.
+NodeExt::Callback namedCallback(std::string_view name);
 class DirectoryBooking {
 public:
     explicit DirectoryBooking(NodeExt* node) : _node(node) {

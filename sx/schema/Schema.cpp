@@ -90,15 +90,24 @@ const char* kindName(Kind kind) {
     return "value";
 }
 
-std::string problem(const Entry& entry, std::string_view value) {
+std::string problem(const Entry& entry, std::string_view value, Reading reading) {
+    const bool lenient = reading == Reading::Lenient;
+    if (lenient && (entry.kind == Kind::Point || entry.kind == Kind::Size || entry.kind == Kind::Rect))
+        return value::namesNonFinite(value)
+                   ? std::string("is not a ") + kindName(entry.kind) + " of finite numbers"
+                   : "";
+    if (lenient && (entry.kind == Kind::Bool || entry.kind == Kind::Colour)) return "";
     switch (entry.kind) {
         case Kind::Int: {
             long long number = 0;
-            if (!value::readInt(value, number)) return "is not an integer";
-            return rangeProblem(entry, static_cast<double>(number));
+            if (value::readInt(value, number)) return rangeProblem(entry, static_cast<double>(number));
+            if (lenient) return rangeProblem(entry, strToInt(value));
+            return "is not an integer";
         }
         case Kind::Float: {
             double low = 0, high = 0;
+            if (lenient && !value::readFloatOrRange(value, low, high))
+                return value::namesNonFinite(value) ? "is not a finite number" : "";
             if (!value::readFloatOrRange(value, low, high)) return "is not a finite number";
             if (std::string p = rangeProblem(entry, low); !p.empty()) return p;
             return rangeProblem(entry, high);
