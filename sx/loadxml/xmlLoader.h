@@ -2,6 +2,8 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include <pugixml.hpp>
 
@@ -92,6 +94,17 @@ private:
 // Hands the description of a file to f, with the file named in log lines meanwhile; false
 // (logged) when it cannot be read or would include itself.
 bool read_file(const std::string& path, const std::function<void(const pugi::xml_node&)>& f);
+
+// The templates a description file applies, as the loader follows them: the file, the template
+// its root names, that one's template... `problem` says why the chain stops early (a file that
+// cannot be read, a loop named as its whole chain "a.xml -> b.xml -> a.xml", nesting beyond 32
+// files); `open`: it stops at a template named through a macro, known only when the game runs.
+struct TemplateChain {
+    std::vector<std::string> files;
+    std::string problem;
+    bool open = false;
+};
+TemplateChain templateChain(const std::string& path);
 
 // Each child element is an entry: name from "name" (else the element name), value from "value"
 // (else the element's text), macro-expanded, replacing an earlier value.
