@@ -2,7 +2,7 @@
 
 #include "sx/Localization.h"
 #include "sx/common/Conversions.h"
-#include "sx/loadxml/macros.h"
+#include "sx/common/macros.h"
 #include "sx/loadxml/xmlProperties.h"
 #include "sx/schema/NodeSchema.h"
 

@@ -7,7 +7,7 @@
 #include "engine/base/Scheduler.h"
 #include "sx/Audio/AudioEngine.h"
 #include "sx/common/Conversions.h"
-#include "sx/loadxml/macros.h"
+#include "sx/common/macros.h"
 #include "sx/schema/Schema.h"
 
 namespace sx {

@@ -13,7 +13,7 @@
 #include "sx/IntrusivePtr.h"
 #include "sx/NodeExt.h"
 #include "sx/ParamCollection.h"
-#include "sx/loadxml/macros.h"
+#include "sx/common/macros.h"
 #include "sx/loadxml/xmlProperties.h"
 
 namespace sx {

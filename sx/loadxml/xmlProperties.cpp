@@ -7,7 +7,7 @@
 
 #include "sx/NodeExt.h"
 #include "sx/common/Log.h"
-#include "sx/loadxml/macros.h"
+#include "sx/common/macros.h"
 #include "sx/loadxml/xmlLoader.h"
 #include "sx/schema/NodeSchema.h"
 

@@ -11,6 +11,7 @@
 #include "engine/base/Log.h"
 #include "sx/common/Conversions.h"
 #include "sx/common/Split.h"
+#include "sx/common/macros.h"
 #include "sx/schema/ValueText.h"
 
 namespace sx::schema {
@@ -279,6 +280,12 @@ Type& declare(std::string name, std::string base) {
     return *slot;
 }
 
+std::vector<std::string> declaredNames() {
+    std::vector<std::string> names;
+    for (const auto& [name, type] : registry().types) names.push_back(name);
+    return names;
+}
+
 unsigned generation() {
     return registry().generation;
 }
@@ -377,7 +384,7 @@ void validateAt(const Type& type, const pugi::xml_node& element, const Validatio
             continue;
         }
         const std::string_view written = attr.value();
-        if (value::namesMacro(written)) continue;
+        if (macros::hasReference(written)) continue;
         std::string wrong = problem(*entry, written);
         if (wrong.empty() && v.check) wrong = v.check(*entry, written);
         if (!wrong.empty())

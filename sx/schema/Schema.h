@@ -139,6 +139,8 @@ Type& declare(std::string name, std::string base = "");
 const Type* find(std::string_view name);
 // Every declared type whose chain reaches `base` (itself included), by name.
 std::vector<const Type*> derivedFrom(std::string_view base);
+// The names of every declared type, in order.
+std::vector<std::string> declaredNames();
 // Changes whenever a type is declared: what was looked up from the declarations must be looked up
 // again.
 unsigned generation();

@@ -128,9 +128,5 @@ bool namesNonFinite(std::string_view text) {
     return false;
 }
 
-bool namesMacro(std::string_view text) {
-    const size_t first = text.find("##");
-    return first != std::string_view::npos && text.find("##", first + 2) != std::string_view::npos;
-}
 
 }  // namespace sx::schema::value

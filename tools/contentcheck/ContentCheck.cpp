@@ -15,6 +15,7 @@
 #include "game/UnitName.h"
 #include "sx/ImageManager.h"
 #include "sx/Language.h"
+#include "sx/schema/Schema.h"
 
 namespace contentcheck {
 
@@ -253,6 +254,10 @@ std::vector<Problem> Checker::run() {
     checkSounds(*this);
     checkLevelParams(*this, names);
 
+    // The declarations themselves: a base chain that loops is cut by every lookup, and named here.
+    for (const std::string& type : sx::schema::declaredNames())
+        if (const std::string loop = sx::schema::baseLoop(type); !loop.empty())
+            report("(declarations)", 0, "base types of [" + type + "] loop: " + loop);
     _files = names.size();
     std::stable_sort(_problems.begin(), _problems.end(), [](const Problem& a, const Problem& b) {
         return a.file != b.file ? a.file < b.file : a.line < b.line;

@@ -7,7 +7,7 @@
 #include "sx/NodeExt.h"
 #include "sx/ObjectFactory.h"
 #include "sx/common/Split.h"
-#include "sx/loadxml/macros.h"
+#include "sx/common/macros.h"
 #include "sx/loadxml/xmlLoader.h"
 #include "sx/loadxml/xmlProperties.h"
 #include "sx/schema/NodeSchema.h"

@@ -1,13 +1,15 @@
 #include "game/LevelFormat.h"
 
 #include "engine/base/Log.h"
+#include "game/UnitLayer.h"
 
 namespace {
 
 using sx::schema::Kind;
 using sx::schema::Type;
 
-const std::vector<std::string> kLayers = {"earth", "sky", "sea", "any"};
+const std::vector<std::string> kLayers = {unitLayerToStr(kUnitLayerEarth), unitLayerToStr(kUnitLayerSky),
+                                          unitLayerToStr(kUnitLayerSea), unitLayerToStr(kUnitLayerAny)};
 const std::vector<std::string> kSubTypes = {"main", "left", "right", "random", "-1"};
 
 void declareParams(Type& type) {

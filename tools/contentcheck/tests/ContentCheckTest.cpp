@@ -511,12 +511,19 @@ TEST_F(ContentCheckTest, ADeclaredPropertyIsKnownToTheChecker) {
     }
 }
 
-TEST_F(ContentCheckTest, ATemplateLoopIsNamedAsItsChain) {
+TEST_F(ContentCheckTest, LoopsAreNamedAsTheirChain) {
     write("ini/a.xml", R"(<node template="ini/b.xml"/>)");
     write("ini/b.xml", R"(<node template="ini/a.xml"/>)");
+    sx::schema::declare("test/loop_a", "test/loop_b");
+    sx::schema::declare("test/loop_b", "test/loop_a");
     const auto lines = check();
+    sx::schema::declare("test/loop_b");
     EXPECT_TRUE(
         has(lines, "ini/a.xml:1: template [ini/b.xml] includes itself: ini/b.xml -> ini/a.xml -> ini/b.xml"))
+        << joined(lines);
+    EXPECT_TRUE(
+        has(lines,
+            "(declarations):0: base types of [test/loop_a] loop: test/loop_a -> test/loop_b -> test/loop_a"))
         << joined(lines);
 }
 
