@@ -42,6 +42,7 @@ std::string numberText(double value) {
 }
 
 std::string rangeProblem(const Entry& entry, double value) {
+    if (value >= entry.low && value <= entry.high) return {};
     if (value < entry.low) return "is below " + numberText(entry.low);
     if (value > entry.high) return "is above " + numberText(entry.high);
     return "";
@@ -98,6 +99,11 @@ std::string problem(const Entry& entry, std::string_view value, Reading reading)
                    ? std::string("is not a ") + kindName(entry.kind) + " of finite numbers"
                    : "";
     if (lenient && (entry.kind == Kind::Bool || entry.kind == Kind::Colour)) return "";
+    const bool ranged = entry.low > -std::numeric_limits<double>::infinity() ||
+                        entry.high < std::numeric_limits<double>::infinity();
+    if (lenient && !ranged && entry.kind == Kind::Int) return "";
+    if (lenient && !ranged && entry.kind == Kind::Float)
+        return value::namesNonFinite(value) ? "is not a finite number" : "";
     switch (entry.kind) {
         case Kind::Int: {
             long long number = 0;

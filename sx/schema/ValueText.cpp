@@ -102,6 +102,20 @@ bool isColour(std::string_view text) {
 }
 
 bool namesNonFinite(std::string_view text) {
+    // Most values are plain numbers and points: without the letters of "nan", "inf" or an exponent,
+    // and without a run of 39 digits, no number in them can leave the float range.
+    size_t run = 0;
+    bool plain = true;
+    for (const char c : text) {
+        if (c >= '0' && c <= '9') {
+            plain = ++run < 39;
+        } else {
+            run = 0;
+            plain = c != 'n' && c != 'N' && c != 'i' && c != 'I' && c != 'e' && c != 'E';
+        }
+        if (!plain) break;
+    }
+    if (plain) return false;
     for (size_t i = 0; i + 3 <= text.size(); ++i) {
         const auto at = [&](size_t k) {
             return static_cast<char>(std::tolower(static_cast<unsigned char>(text[i + k])));
@@ -127,6 +141,5 @@ bool namesNonFinite(std::string_view text) {
     }
     return false;
 }
-
 
 }  // namespace sx::schema::value
