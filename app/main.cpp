@@ -21,7 +21,7 @@
 #include "engine/scene/Scene.h"
 #include "sx/Audio/AudioEngine.h"
 #include "sx/Language.h"
-#include "sx/loadxml/macros.h"
+#include "sx/common/macros.h"
 
 namespace {
 

@@ -6,6 +6,7 @@
 #include "sx/ObjectFactory.h"
 #include "sx/common/Conversions.h"
 #include "sx/common/Split.h"
+#include "sx/schema/Schema.h"
 
 namespace sx {
 
@@ -41,5 +42,14 @@ void EventsList::execute(NodeExt* owner) const {
     const auto events = _events;
     for (const auto& event : events) event->execute(owner);
 }
+
+namespace {
+
+// The base of every event type: an event list's elements are named by types derived from it.
+const schema::Declaration kEvent("event", "", [](schema::Type& type) {
+    type.attribute("target", schema::Kind::Text).attribute("targettags", schema::Kind::Text);
+});
+
+}  // namespace
 
 }  // namespace sx

@@ -4,7 +4,7 @@
 #include "engine/director/Director.h"
 #include "engine/input/EventDispatcher.h"
 #include "engine/platform/Backend.h"
-#include "sx/loadxml/macros.h"
+#include "sx/common/macros.h"
 
 namespace sx {
 

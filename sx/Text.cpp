@@ -1,7 +1,10 @@
 #include "sx/Text.h"
 
 #include "sx/Localization.h"
-#include "sx/loadxml/macros.h"
+#include "sx/common/Conversions.h"
+#include "sx/common/macros.h"
+#include "sx/loadxml/xmlProperties.h"
+#include "sx/schema/NodeSchema.h"
 
 namespace sx {
 
@@ -115,5 +118,45 @@ void Text::onChangeLocalisation() {
     eng::Label::setString(macros::parse(languageString(macros::parse(_source))));
     refit();
 }
+
+namespace {
+
+using schema::Kind;
+using namespace xmlLoader;
+
+const schema::NodeDeclaration<Text> kDeclared("text", "labelbase", [](schema::NodeBuilder<Text>& type) {
+    type.property("text", kText, Kind::TextKey,
+                  [](Text& text, std::string_view value, std::string_view written) {
+                      text.setString(std::string(value));
+                      text.setSourceString(std::string(written));
+                  })
+        .property("font", kFont, Kind::File,
+                  [](Text& text, std::string_view value) {
+                      const std::string font(value);
+                      if (font.find(".fnt") != std::string::npos) {
+                          if (languageUsesSystemFontsOnly()) {
+                              text.setTTFFontName(kSystemFontFallback);
+                          } else {
+                              text.setBMFontFilePath(font);
+                          }
+                      } else if (font.find(".ttf") != std::string::npos) {
+                          text.setTTFFontName(font);
+                      } else {
+                          text.setSystemFontName(font);
+                      }
+                  })
+        .property("fontttf", kFontTtf, Kind::File,
+                  [](Text& text, std::string_view value) {
+                      if (!languageUsesSystemFontsOnly()) text.setTTFFontName(std::string(value));
+                  })
+        .property("fontsize", kFontSize, Kind::Int,
+                  [](Text& text, std::string_view value) {
+                      text.setFontSize(static_cast<unsigned>(std::max(0, strToInt(value))));
+                  })
+        .property("textwidth", kTextWidth, Kind::Float,
+                  [](Text& text, std::string_view value) { text.setWidth(strToFloat(value)); });
+});
+
+}  // namespace
 
 }  // namespace sx

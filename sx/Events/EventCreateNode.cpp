@@ -6,6 +6,7 @@
 #include "sx/NodeExt.h"
 #include "sx/common/Conversions.h"
 #include "sx/loadxml/xmlLoader.h"
+#include "sx/schema/Schema.h"
 
 namespace sx {
 
@@ -59,5 +60,11 @@ void EventCreateNode::execute(NodeExt* owner) {
     if (order != order) order = 0;
     node->setLocalZOrder(static_cast<int>(std::clamp(std::trunc(order), -2e9f, 2e9f)));
 }
+
+namespace {
+
+const schema::Declaration kCreatenode("createnode", "event", [](schema::Type&) {});
+
+}  // namespace
 
 }  // namespace sx

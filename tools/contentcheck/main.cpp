@@ -2,7 +2,8 @@
 //
 //   contentcheck RESOURCES_DIR
 //
-// Exit status 0 when the content is clean, 1 when problems were found, 2 on wrong usage.
+// Ends with what it checked, "N files, M problems". Exit status 0 when the content is clean, 1 when problems
+// were found, 2 on wrong usage.
 #include <cstdio>
 #include <filesystem>
 
@@ -25,6 +26,8 @@ int main(int argc, char** argv) {
     contentcheck::Checker checker(std::filesystem::absolute(args[0]).lexically_normal().string());
     const auto problems = checker.run();
     for (const auto& problem : problems) std::printf("%s\n", problem.text().c_str());
-    if (!problems.empty()) std::fprintf(stderr, "contentcheck: %zu problems\n", problems.size());
+    // What was checked: on the standard output when all is well, beside the problems otherwise.
+    std::fprintf(problems.empty() ? stdout : stderr, "%zu file%s, %zu problem%s\n", checker.filesChecked(),
+                 checker.filesChecked() == 1 ? "" : "s", problems.size(), problems.size() == 1 ? "" : "s");
     return problems.empty() ? 0 : 1;
 }

@@ -308,7 +308,8 @@ int main(int argc, char** argv) {
     for (const auto& entry : fs::directory_iterator(root / "ini" / "maps")) {
         std::smatch match;
         const std::string name = entry.path().filename().string();
-        if (!std::regex_match(name, match, levelName)) continue;
+        // More digits than an int holds names no level the game reads.
+        if (!std::regex_match(name, match, levelName) || match[1].length() > 9) continue;
         const int index = std::stoi(match[1]);
         pugi::xml_document doc;
         if (!doc.load_file(entry.path().string().c_str())) {
