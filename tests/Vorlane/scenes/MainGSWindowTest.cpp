@@ -6,18 +6,23 @@
 #include "AppDelegate.h"
 #include "engine/platform/View.h"
 #include "support/GlSceneTest.h"
+#include "sx/ImageManager.h"
 
 namespace {
 
 class MainGSWindowTest : public test::GlSceneTest {
 protected:
     eng::Size frameSize() const override { return {1366, 768}; }
+    // The image manager outlives engine resets: frames an earlier test loaded hold textures of
+    // another device.
     void SetUp() override {
         GlSceneTest::SetUp();
+        sx::ImageManager::shared().unload_plist("ui");
         gametest::restoreGameServices();
         AppDelegate().loadXmlValues();
     }
     void TearDown() override {
+        sx::ImageManager::shared().unload_plist("ui");
         gametest::restoreGameServices();
         GlSceneTest::TearDown();
     }
