@@ -120,6 +120,14 @@ TEST(Host, TheScreenshotShowsTheSameMomentOfGameTimeAtFrameN) {
     ASSERT_TRUE(image) << "a relative path lands in the working folder";
     EXPECT_EQ(image->getWidth(), 1366);
     EXPECT_GT(litShare(*image), 0.005) << "the splash is still dark";
+    // Mid-fade, half a second in: the same picture on every run.
+    const HostRun first = runHost("--frames 30 --screenshot fade.png");
+    const HostRun second = runHost("--frames 30 --screenshot fade.png");
+    auto a = eng::Image::createWithFile((first.folder / "fade.png").string());
+    auto b = eng::Image::createWithFile((second.folder / "fade.png").string());
+    ASSERT_TRUE(a && b) << first.err << second.err;
+    EXPECT_GT(litShare(*a), 0.001) << "half a second in, the title shows";
+    EXPECT_TRUE(a->getPixels() == b->getPixels()) << "frame 30 shows another moment on another run";
     // The main menu at frame 400: a lit backdrop, every pixel above black.
     const HostRun menu = runHost("--frames 400 --screenshot menu.png");
     ASSERT_EQ(menu.status, 0) << menu.err;
