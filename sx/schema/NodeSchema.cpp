@@ -54,7 +54,7 @@ struct NodeTypes {
                 NodeProperty& property = properties._byNumber[slot];
                 if (property.entry) continue;  // a more derived type has it
                 auto set = setters.find(entry.name);
-                property = {&entry, set == setters.end() ? nullptr : &set->second, type};
+                property = {&entry, set == setters.end() ? nullptr : set->second, type};
             }
         }
         return properties;
@@ -107,7 +107,7 @@ void declareNode(Type& type, std::function<bool(const eng::Node&)> isA) {
 }
 
 void addSetter(const Type& type, const std::string& name, Setter set) {
-    NodeTypes::shared().classes[type.name()].setters[name] = std::move(set);
+    NodeTypes::shared().classes[type.name()].setters[name] = set;
 }
 
 }  // namespace detail

@@ -143,6 +143,25 @@ std::string problem(const Entry& entry, std::string_view value, Reading reading)
     }
 }
 
+bool plainlyFine(const Entry& entry, std::string_view value) {
+    switch (entry.kind) {
+        case Kind::Int:
+        case Kind::Float:
+        case Kind::Point:
+        case Kind::Size:
+        case Kind::Rect:
+            if (entry.low > -std::numeric_limits<double>::infinity() ||
+                entry.high < std::numeric_limits<double>::infinity())
+                return false;
+            return entry.kind == Kind::Int || !value::namesNonFinite(value);
+        case Kind::Word:
+        case Kind::WordList:
+            return entry.words.empty();
+        default:
+            return true;
+    }
+}
+
 Type::Type(std::string name, std::string base) : _name(std::move(name)), _base(std::move(base)) {}
 
 const Type* Type::base() const {

@@ -82,6 +82,10 @@ enum class Reading { Strict, Lenient };
 // "" when the value is fine, else what is wrong with it ("is not an integer", "is below 0"...), to
 // follow the value in a message.
 std::string problem(const Entry& entry, std::string_view value, Reading reading = Reading::Strict);
+// A quick test, for every property the loader applies: true when the value is surely fine for a
+// lenient reading (no range to hold, no letter or digit run that could make a number non-finite);
+// false means problem() must decide.
+bool plainlyFine(const Entry& entry, std::string_view value);
 
 class Type {
 public:
