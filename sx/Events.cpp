@@ -17,7 +17,7 @@ IntrusivePtr<EventBase> EventBase::create(const std::string& typeName) {
 void EventBase::setParam(const std::string& name, const std::string& value) {
     if (name == "targettags") {
         std::vector<std::string> pieces;
-        split(pieces, value, ',');
+        splitList(pieces, value, ',');
         for (const auto& piece : pieces) _tagsPath.push_back(strToInt(piece));
     } else if (name == "target") {
         _pathToTarget = value;

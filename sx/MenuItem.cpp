@@ -153,6 +153,8 @@ void sxMenuItem::buildLabel(eng::Node* image, IntrusivePtr<Text>& label) {
     Strech rule;
     rule.mode = Strech::Mode::min;
     rule.size = {size.width * kCaptionShare, size.height * kCaptionShare};
+    // Shrunk to fit, never enlarged: a caption keeps its font's size, which stays crisp.
+    rule.maxx = rule.maxu = 1;
     label->keepStrech(rule);
     if (!_font.empty()) {
         label->setBMFontFilePath(_font);
@@ -271,9 +273,8 @@ const schema::NodeDeclaration<sxMenuItem> kDeclared(
                 "imageD", kImageDisabled, Kind::Picture,
                 [](sxMenuItem& item, std::string_view value) { item.setImageDisabled(std::string(value)); })
             .property("text", kText, Kind::TextKey,
-                      [](sxMenuItem& item, std::string_view value) {
-                          item.setText(macros::parse(languageString(std::string(value))));
-                      })
+                      // The caption's label translates it, as a text node does.
+                      [](sxMenuItem& item, std::string_view value) { item.setText(std::string(value)); })
             .property("font", kFont, Kind::File,
                       [](sxMenuItem& item, std::string_view value) { item.setFont(std::string(value)); })
             .property(

@@ -26,7 +26,7 @@ bool Text::init(const std::string& font, const std::string& text, float width,
     if (!font.empty() && setBMFontFilePath(font, offset)) {
         setWidth(width);
     } else {
-        _systemFont = "Arial";
+        if (!languageUsesSystemFontsOnly()) _systemFont = "Arial";
         _fontSize = 27;
         useSystemFont();
     }
@@ -60,7 +60,10 @@ void Text::changeFont(Init init) {
 }
 
 void Text::useSystemFont() {
-    changeFont([this] { initWithSystemFont(_systemFont, static_cast<float>(_fontSize)); });
+    std::string font = _systemFont;
+    if (font.empty()) font = languageSystemFont();
+    if (font.empty()) font = "Tahoma";
+    changeFont([this, &font] { initWithSystemFont(font, static_cast<float>(_fontSize)); });
 }
 
 bool Text::setBMFontFilePath(const std::string& file, const eng::Vec2& offset, float size) {
