@@ -5,6 +5,8 @@
 #include <typeinfo>
 #include <unordered_map>
 
+#include "engine/base/Log.h"
+
 namespace sx::schema {
 
 namespace {
@@ -40,7 +42,11 @@ struct NodeTypes {
         NodeProperties properties;
         for (const auto& [name, cls] : classes) {
             const Type* type = find(name);
-            if (type && cls.isA(node)) properties._types.push_back(type);
+            if (!type || !cls.isA(node)) continue;
+            properties._types.push_back(type);
+            // Once per class: every lookup cuts the chain where it loops.
+            if (const std::string loop = baseLoop(name); !loop.empty())
+                eng::log("[%s] base types loop: %s", name.c_str(), loop.c_str());
         }
         // The most derived first; mixins (no base) after the classes of the same depth.
         std::stable_sort(properties._types.begin(), properties._types.end(),
