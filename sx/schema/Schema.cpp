@@ -1,7 +1,6 @@
 #include "sx/schema/Schema.h"
 
 #include <algorithm>
-#include <charconv>
 #include <climits>
 #include <cmath>
 #include <map>
