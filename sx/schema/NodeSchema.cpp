@@ -90,6 +90,16 @@ const NodeProperties& propertiesOf(const eng::Node& node) {
     return it->second;
 }
 
+bool consumedByLoader(std::string_view name) {
+    for (const auto& [typeName, cls] : NodeTypes::shared().classes) {
+        const Type* type = find(typeName);
+        if (!type) continue;
+        for (const Entry& entry : type->ownEntries())
+            if (entry.name == name && !cls.setters.count(name)) return true;
+    }
+    return false;
+}
+
 std::string typesDeclaring(int number) {
     std::string names;
     for (const auto& [name, cls] : NodeTypes::shared().classes) {

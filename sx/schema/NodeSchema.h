@@ -60,6 +60,9 @@ private:
 
 // Cached per class: the first node of a class pays for the lookup.
 const NodeProperties& propertiesOf(const eng::Node& node);
+// Whether a declared node type takes the attribute without a setter: the loader reads it itself
+// ("type", "template", "path", "macroses").
+bool consumedByLoader(std::string_view name);
 // The names of the node types that declare a property of that number, " || " between them ("" for
 // none), for messages.
 std::string typesDeclaring(int number);
