@@ -106,7 +106,10 @@ std::string problem(const Entry& entry, std::string_view value, Reading reading)
     switch (entry.kind) {
         case Kind::Int: {
             long long number = 0;
-            if (value::readInt(value, number)) return rangeProblem(entry, static_cast<double>(number));
+            if (value::readInt(value, number)) {
+                if (number < INT_MIN || number > INT_MAX) return "is beyond the range of an integer";
+                return rangeProblem(entry, static_cast<double>(number));
+            }
             if (lenient) return rangeProblem(entry, strToInt(value));
             return "is not an integer";
         }

@@ -36,9 +36,9 @@
 //
 // Decided here:
 // - Numbers are finite: NaN and infinities are refused by every Int and Float entry; a range is
-//   inclusive. Int values must read whole ("12px" is refused) and fit an int.
+//   inclusive. Int values must read whole ("12px" is refused) and fit an int (32 bits).
 // - A value that names a macro ("##name##") is only known when the game runs: validate() skips its
-//   kind, the Reader sees it already expanded by its caller.
+//   kind. A Reader reads values as written (the formats it reads name no macros).
 // - A name declared again replaces the earlier declaration (a test may declare a type of its own).
 // - Entries and children are looked up through the base chain, the type's own first; a base
 //   chain that loops is reported as the whole chain ("a -> b -> a") and cut where it loops.
