@@ -50,7 +50,7 @@ public:
         const RapidJsonNode value = object.node(snap::name);
         if (!value.value()) return;
         if (!value.as(out)) return fail(path(where, snap::name), "not a text");
-        if (!isSnapshotName(out)) fail(path(where, snap::name), "not a plain name");
+        if (!out.empty() && !isSnapshotName(out)) fail(path(where, snap::name), "not a plain name");
     }
     void point(const RapidJsonNode& object, eng::Vec2& out, std::string_view where) {
         const RapidJsonNode value = object.node(snap::pos);

@@ -96,7 +96,8 @@ struct GameBoardState {
 };
 
 // A unit or item name as a snapshot may carry it: 1 to 64 letters, digits, '_', '-' and '.', not
-// starting with '.'; so no name can act as a path or a macro.
+// starting with '.'; so no name can act as a path or a macro. (An empty name, as a missing member
+// reads, is accepted by the snapshot reader: it names no unit.)
 bool isSnapshotName(std::string_view name);
 // "XxY" with two plain decimal numbers (no ranges, no anchors), both finite; false otherwise.
 bool strToSnapshotPoint(std::string_view text, eng::Vec2& out);

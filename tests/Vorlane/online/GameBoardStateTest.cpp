@@ -91,7 +91,7 @@ TEST_F(GameBoardStateTest, HostileSnapshotsAreDroppedWithALogLine) {
         {R"({"creeps":[1]})", "[creeps[0]: not an object]"},
         {R"({"creeps":[{"name":"../../etc/passwd"}]})", "[creeps[0].name: not a plain name]"},
         {R"({"creeps":[{"name":"##evil##"}]})", "[creeps[0].name: not a plain name]"},
-        {R"({"creeps":[{"name":""}]})", "[creeps[0].name: not a plain name]"},
+        {R"({"creeps":[{"name":".hidden"}]})", "[creeps[0].name: not a plain name]"},
         {R"({"creeps":[{"name":7}]})", "[creeps[0].name: not a text]"},
         {R"({"creeps":[{"health":1e400}]})", "dropped"},
         {R"({"creeps":[{"health":1e39}]})", "[creeps[0].health: not a finite number]"},
