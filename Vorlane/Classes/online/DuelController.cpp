@@ -15,7 +15,7 @@ constexpr const char* kSearchKey = "DuelController_search";
 constexpr const char* kLoadingKey = "DuelController_loading";
 constexpr float kSearchPoll = 1.0f;
 constexpr float kLoadingPoll = 0.5f;
-constexpr float kVerdictRetry = 1.0f;
+constexpr float kVerdictRetry = 0.5f;
 
 eng::Scheduler& scheduler() {
     return *eng::Director::getInstance()->getScheduler();
@@ -140,10 +140,9 @@ void DuelController::sendLoading() {
 
 void DuelController::onLoading(bool ok, int percent) {
     if (_phase != Phase::loading && _phase != Phase::waiting) return;
-    if (ok && percent != _opponentPercent) {
-        _opponentPercent = percent;
-        _silence = 0;
-    }
+    // The server answers: it watches the opponent's silence while loading and decides for him.
+    if (ok) _silence = 0;
+    _opponentPercent = percent;
     if (_phase != Phase::waiting) return;
     if (ok && percent == protocol::loadedPercent) return startRound();
     if (_callbacks.opponentLoading) _callbacks.opponentLoading(std::clamp(percent, 0, 100));
@@ -187,6 +186,7 @@ void DuelController::update(float dt) {
         case Phase::waiting:
         case Phase::playing:
             if (_withBot) break;
+            // Loading: no answer of the server for that long. Playing: no snapshot of the opponent.
             _silence += dt;
             if (_silence > disconnectLimit()) opponentGone();
             break;
@@ -232,11 +232,12 @@ void DuelController::decide(bool win, bool confirmed) {
     setPhase(Phase::finished);
     LevelParams::shared().onLevelFinished(0, LevelParams::Result{win ? 1 : 0, win ? 1 : 0},
                                           LevelParams::Multiplayer);
+    if (!_withBot) {
+        *_localAction = FinishAction::wait;
+        _opponentAction = FinishAction::wait;
+        OnlineConnector::shared().startReportingGameFinish(_localAction);
+    }
     if (_callbacks.result) _callbacks.result(_result);
-    if (_withBot) return;
-    *_localAction = FinishAction::wait;
-    _opponentAction = FinishAction::wait;
-    OnlineConnector::shared().startReportingGameFinish(_localAction);
 }
 
 void DuelController::onOpponentAction(bool ok, FinishAction action) {

@@ -14,7 +14,9 @@
 // Search: polls about once a second; an opponent that breaks off before the duel starts sends the
 // search back to waiting, and the bot deadline, counted from the first poll, still holds. Loading:
 // the player's progress goes out every half second, then 101 ("loaded") until the opponent is
-// loaded too; an opponent whose progress stays still for the disconnect limit has gone. Verdict: the
+// loaded too; the server decides for an opponent who goes silent meanwhile, so only the server's
+// own silence for the disconnect limit ends the loading here (a loss). Playing: no snapshot of the
+// opponent for the disconnect limit ends the duel, won while the server is still reached. Verdict: the
 // local outcome is reported and asked again until the server decides, up to the disconnect limit;
 // after that the board's own outcome stands, marked unconfirmed. Rematch: each side's wish travels
 // through the finish reporter; a round is counted once, when both restarts are seen.
@@ -79,6 +81,7 @@ public:
     FinishAction opponentAction() const { return _opponentAction; }
     const Result& result() const { return _result; }
     float silence() const { return _silence; }
+    int opponentPercent() const { return _opponentPercent; }
 
     // Seconds of the search before a bot duel ("online_runbot_duration").
     static float botDeadline();
@@ -121,7 +124,6 @@ private:
     int _outcome = 0;
     float _verdictTime = 0;
     float _verdictRetry = 0;
-    bool _verdictInFlight = false;
     Result _result;
     // Rematch.
     std::shared_ptr<FinishAction> _localAction = std::make_shared<FinishAction>(FinishAction::wait);
