@@ -70,6 +70,7 @@ bool DuelController::startSearch() {
     connector.freezeGameId(false);
     _round = 0;
     _paired = false;
+    _botDue = false;
     _searchTime = 0;
     _opponentSearch = SearchOpponentState::brk;
     setPhase(Phase::searching);
@@ -99,6 +100,11 @@ void DuelController::onSearch(bool ok, float elapsed, SearchOpponentState oppone
     if (_phase != Phase::searching) return;
     _opponentSearch = opponent;
     if (_callbacks.searchPoll) _callbacks.searchPoll(ok);
+    const bool paired = ok && (opponent == SearchOpponentState::ready || opponent == SearchOpponentState::wait);
+    if (_botDue && !paired) {
+        sendSearch(SearchOpponentState::brk, 0);
+        return startLoading(true);
+    }
     if (ok && opponent == SearchOpponentState::ready) {
         sendSearch(SearchOpponentState::ready, 0);
         return startLoading(false);
@@ -170,9 +176,11 @@ void DuelController::update(float dt) {
     switch (_phase) {
         case Phase::searching:
             _searchTime += dt;
-            if (_searchTime >= botDeadline() && !_paired && _lastSent == SearchOpponentState::wait) {
-                sendSearch(SearchOpponentState::brk, 0);
-                startLoading(true);
+            if (_searchTime >= botDeadline() && !_paired && !_botDue) {
+                // The break goes out after the answer to a wait, so that the server holds this
+                // search when it ends (an ended search is what allows a bot duel's result).
+                _botDue = true;
+                if (scheduler().isScheduled(kSearchKey, this)) sendSearch(SearchOpponentState::wait, 0);
             }
             break;
         case Phase::loading:

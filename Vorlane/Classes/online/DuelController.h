@@ -114,6 +114,7 @@ private:
     SearchOpponentState _lastSent = SearchOpponentState::wait;
     SearchOpponentState _opponentSearch = SearchOpponentState::brk;
     bool _paired = false;
+    bool _botDue = false;  // the deadline passed: a bot duel at the next unpaired answer
     float _searchTime = 0;
     // Loading.
     int _percent = 0;
