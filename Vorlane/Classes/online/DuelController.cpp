@@ -100,7 +100,8 @@ void DuelController::onSearch(bool ok, float elapsed, SearchOpponentState oppone
     if (_phase != Phase::searching) return;
     _opponentSearch = opponent;
     if (_callbacks.searchPoll) _callbacks.searchPoll(ok);
-    const bool paired = ok && (opponent == SearchOpponentState::ready || opponent == SearchOpponentState::wait);
+    const bool paired =
+        ok && (opponent == SearchOpponentState::ready || opponent == SearchOpponentState::wait);
     if (_botDue && !paired) {
         sendSearch(SearchOpponentState::brk, 0);
         return startLoading(true);

@@ -28,8 +28,8 @@
 #include "online/CommandsDispatcher.h"
 #include "online/DuelController.h"
 #include "online/OnlineConnector.h"
-#include "sx/common/Split.h"
 #include "support/UserData.h"
+#include "sx/common/Split.h"
 
 namespace {
 
@@ -47,14 +47,22 @@ void say(const char* format, ...) {
 const char* phaseName(DuelController::Phase phase) {
     using P = DuelController::Phase;
     switch (phase) {
-        case P::idle: return "idle";
-        case P::searching: return "searching";
-        case P::loading: return "loading";
-        case P::waiting: return "waiting";
-        case P::playing: return "playing";
-        case P::verdict: return "verdict";
-        case P::finished: return "finished";
-        case P::left: return "left";
+        case P::idle:
+            return "idle";
+        case P::searching:
+            return "searching";
+        case P::loading:
+            return "loading";
+        case P::waiting:
+            return "waiting";
+        case P::playing:
+            return "playing";
+        case P::verdict:
+            return "verdict";
+        case P::finished:
+            return "finished";
+        case P::left:
+            return "left";
     }
     return "?";
 }
@@ -88,14 +96,16 @@ int main(int argc, char** argv) {
         if (eq != std::string::npos) args[arg.substr(0, eq)] = arg.substr(eq + 1);
     }
     if (args["dir"].empty() || args["url"].empty() || args["plan"].empty()) {
-        std::fprintf(stderr, "usage: duel_client dir=DIR url=URL name=NAME plan=win,lose [limit=S] [bot=S] [big=1]\n");
+        std::fprintf(
+            stderr, "usage: duel_client dir=DIR url=URL name=NAME plan=win,lose [limit=S] [bot=S] [big=1]\n");
         return 2;
     }
     std::vector<std::string> plan;
     sx::split(plan, args["plan"], ',');
     const bool big = args["big"] == "1";
     eng::setLogSink([](const std::string& line) {
-        if (line.rfind("s: ", 0) != 0 && line.rfind("r: ", 0) != 0) std::fprintf(stderr, "%s\n", line.c_str());
+        if (line.rfind("s: ", 0) != 0 && line.rfind("r: ", 0) != 0)
+            std::fprintf(stderr, "%s\n", line.c_str());
     });
 
     auto* director = eng::Director::getInstance();
@@ -127,7 +137,8 @@ int main(int argc, char** argv) {
     callbacks.phase = [&](DuelController::Phase phase) {
         say("phase %s", phaseName(phase));
         if (phase == DuelController::Phase::loading) duel->loaded();
-        if (phase != DuelController::Phase::playing && phase != DuelController::Phase::verdict && exchanging) {
+        if (phase != DuelController::Phase::playing && phase != DuelController::Phase::verdict &&
+            exchanging) {
             dispatcher.breakSession();
             exchanging = false;
         }
@@ -146,8 +157,8 @@ int main(int argc, char** argv) {
         }
     };
     callbacks.result = [&](const DuelController::Result& result) {
-        say("result %s %s round %d", result.win ? "win" : "lose", result.confirmed ? "confirmed" : "unconfirmed",
-            duel->round());
+        say("result %s %s round %d", result.win ? "win" : "lose",
+            result.confirmed ? "confirmed" : "unconfirmed", duel->round());
         const size_t next = static_cast<size_t>(duel->round()) + 1;
         if (duel->withBot() || next >= plan.size()) {
             leaving = 0.5f;
@@ -155,7 +166,9 @@ int main(int argc, char** argv) {
             duel->pressRematch();
         }
     };
-    callbacks.opponentAction = [&](FinishAction action) { say("opponent %s", std::string(toWire(action)).c_str()); };
+    callbacks.opponentAction = [&](FinishAction action) {
+        say("opponent %s", std::string(toWire(action)).c_str());
+    };
     callbacks.rematch = [&](int round) { say("rematch %d", round); };
     DuelController controller(100, callbacks);
     duel = &controller;

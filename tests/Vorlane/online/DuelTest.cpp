@@ -51,7 +51,8 @@ protected:
             const int port = freePort();
             redis = std::make_unique<test::ChildProcess>(std::vector<std::string>{
                 "/usr/bin/redis-server", "--port", std::to_string(port), "--save", "", "--appendonly", "no"});
-            const std::vector<std::string> store = {"--store", "redis", "--redis", "127.0.0.1:" + std::to_string(port)};
+            const std::vector<std::string> store = {"--store", "redis", "--redis",
+                                                    "127.0.0.1:" + std::to_string(port)};
             // The first server starts once Redis accepts connections.
             for (int tries = 0; tries < 50 && servers.empty(); ++tries) {
                 auto first = std::make_unique<test::ServerProcess>(store);
@@ -77,9 +78,9 @@ protected:
 
     std::unique_ptr<test::ChildProcess> client(int player, const std::string& name, const std::string& plan,
                                                std::vector<std::string> extra = {}) {
-        std::vector<std::string> args = {VORLANE_DUEL_CLIENT, "dir=" + (dir / (player ? "b" : "a")).string(),
-                                         "url=" + url(player), "name=" + name, "plan=" + plan,
-                                         "limit=" + std::to_string(kDisconnect)};
+        std::vector<std::string> args = {VORLANE_DUEL_CLIENT,  "dir=" + (dir / (player ? "b" : "a")).string(),
+                                         "url=" + url(player), "name=" + name,
+                                         "plan=" + plan,       "limit=" + std::to_string(kDisconnect)};
         args.insert(args.end(), extra.begin(), extra.end());
         return std::make_unique<test::ChildProcess>(args);
     }
@@ -87,8 +88,9 @@ protected:
     // The server's counts of one player: {"win_count", "game_count"} as numbers.
     std::pair<int, int> counts(int playerId) {
         httplib::Client http(url(0));
-        const auto answer = http.Post("/statistic.php", "scores_count=0&scores_skip=0&id=" + std::to_string(playerId),
-                                      "application/x-www-form-urlencoded");
+        const auto answer =
+            http.Post("/statistic.php", "scores_count=0&scores_skip=0&id=" + std::to_string(playerId),
+                      "application/x-www-form-urlencoded");
         if (!answer) return {-1, -1};
         rapidjson::Document d;
         d.Parse(answer->body.c_str());

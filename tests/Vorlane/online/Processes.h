@@ -121,8 +121,8 @@ public:
         start(port);
     }
     void start(int port) {
-        std::vector<std::string> args = {VORLANE_SERVER, "--port", std::to_string(port), "--log", "off",
-                                         "--disconnect-ms", "2000", "--ticket-ms", "1500"};
+        std::vector<std::string> args = {VORLANE_SERVER,    "--port", std::to_string(port), "--log", "off",
+                                         "--disconnect-ms", "2000",   "--ticket-ms",        "1500"};
         args.insert(args.end(), _extra.begin(), _extra.end());
         _process.emplace(args);
         const auto line = _process->waitFor("listening ", 10);
