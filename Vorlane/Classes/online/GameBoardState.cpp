@@ -14,6 +14,10 @@ namespace {
 
 unsigned counter = 0;
 
+// Members this client adds to the snapshot for its one-off events; the server relays them as they are.
+constexpr std::string_view kSeq = "seq";  // item: the event's number within the round
+constexpr std::string_view kAck = "ack";  // snapshot: the highest event number of the other side applied
+
 // Reads one snapshot, remembering the first member that is refused.
 class Reader {
 public:
@@ -118,7 +122,7 @@ void writeItems(RapidJsonNode& root, std::string_view key,
         RapidJsonNode entry = array.push_back();
         entry.append_node(snap::name).set(item.name);
         entry.append_node(snap::pos).set(sx::pointToStr(item.position));
-        if (item.seq != 0) entry.append_node("seq").set(item.seq);
+        if (item.seq != 0) entry.append_node(kSeq).set(item.seq);
     }
 }
 
@@ -198,7 +202,7 @@ void GameBoardState::write(std::string& out) const {
     }
     writeItems(root, snap::bonusItems, bonusitems);
     writeItems(root, snap::activeSkills, activeskills);
-    if (ack != 0) root.append_node("ack").set(ack);
+    if (ack != 0) root.append_node(kAck).set(ack);
     root.toString(out);
 }
 
@@ -221,7 +225,7 @@ bool GameBoardState::parse(const RapidJsonNode& node) {
         reader.number(node, snap::score, read.score, UINT32_MAX, "");
         reader.number(node, snap::gears, read.gears, UINT32_MAX, "");
         reader.number(node, snap::state, read.state, snap::statePlaying, snap::stateLost, "");
-        reader.number(node, "ack", read.ack, UINT32_MAX, "");
+        reader.number(node, kAck, read.ack, UINT32_MAX, "");
         reader.list(node, snap::creeps, kMaxCreeps, read.creeps,
                     [&](const RapidJsonNode& e, Creep& c, auto& at) {
                         reader.name(e, c.name, at);
@@ -253,7 +257,7 @@ bool GameBoardState::parse(const RapidJsonNode& node) {
         const auto item = [&](const RapidJsonNode& e, UnitItem& i, auto& at) {
             reader.name(e, i.name, at);
             reader.point(e, i.position, at);
-            reader.number(e, "seq", i.seq, UINT32_MAX, at);
+            reader.number(e, kSeq, i.seq, UINT32_MAX, at);
         };
         reader.list(node, snap::bonusItems, kMaxItems, read.bonusitems, item);
         reader.list(node, snap::activeSkills, kMaxItems, read.activeskills, item);

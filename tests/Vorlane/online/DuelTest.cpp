@@ -37,6 +37,9 @@ struct Stage {
     const char* name;
     bool redis;
 };
+void PrintTo(const Stage& stage, std::ostream* out) {
+    *out << stage.name;
+}
 
 class DuelTest : public ::testing::TestWithParam<Stage> {
 protected:
