@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "Config.h"
-#include "engine/base/Director.h"
+#include "engine/director/Director.h"
 #include "engine/base/Scheduler.h"
 #include "protocol/Scripts.h"
 #include "support/LevelParams.h"

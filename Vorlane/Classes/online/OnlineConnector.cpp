@@ -6,7 +6,7 @@
 #include <random>
 
 #include "Config.h"
-#include "engine/base/Director.h"
+#include "engine/director/Director.h"
 #include "engine/base/Log.h"
 #include "engine/base/Scheduler.h"
 #include "engine/net/HttpClient.h"

@@ -20,7 +20,7 @@
 
 #include "Config.h"
 #include "engine/base/Clock.h"
-#include "engine/base/Director.h"
+#include "engine/director/Director.h"
 #include "engine/base/Log.h"
 #include "engine/net/CurlHttpTransport.h"
 #include "engine/net/HttpClient.h"
