@@ -392,6 +392,10 @@ const std::vector<Case> cases = {
      none},
 };
 
+void PrintTo(const Case& c, std::ostream* out) {
+    *out << c.name;
+}
+
 class ContractTest : public ::testing::TestWithParam<Case> {};
 
 TEST_P(ContractTest, AnswersWithItsResultWordAndMemberTypes) {
