@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -24,6 +25,8 @@ namespace {
 pid_t spawn(const std::vector<std::string>& argv, int stdoutFd, int stderrFd) {
     const pid_t pid = fork();
     if (pid != 0) return pid;
+    // A test that dies takes its servers with it.
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
     if (stdoutFd >= 0) dup2(stdoutFd, 1);
     if (stderrFd >= 0) dup2(stderrFd, 2);
     std::vector<char*> args;
