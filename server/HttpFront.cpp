@@ -71,6 +71,20 @@ HttpFront::HttpFront(Service& service, const Settings& settings, RequestLog& log
                                                            httplib::Response& response,
                                                            const httplib::ContentReader& reader) {
             const auto start = std::chrono::steady_clock::now();
+            const std::string token = sessionCookie(request);
+            if (!service_.claim(token, request.path)) {
+                response.set_header("Connection", "close");  // the body stays unread
+                response.set_content(AnswerWriter(protocol::result::busy).finish(), "application/json");
+                log_.request(request.remote_addr, request.path, 200, protocol::result::busy, 0, 0,
+                             "a request of this session to this script is open");
+                return;
+            }
+            struct Release {
+                Service& service;
+                const std::string& token;
+                const std::string& path;
+                ~Release() { service.release(token, path); }
+            } release{service_, token, request.path};
             std::string body;
             bool tooLarge = false;
             if (!request.is_multipart_form_data()) {
@@ -91,7 +105,6 @@ HttpFront::HttpFront(Service& service, const Settings& settings, RequestLog& log
                 // The rest of the body is still on the wire: this connection cannot be reused.
                 response.set_header("Connection", "close");
             } else {
-                const std::string token = sessionCookie(request);
                 reply = service_.handle({request.path, body, token, request.remote_addr});
             }
             if (!reply.newSessionToken.empty()) {

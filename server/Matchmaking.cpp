@@ -53,9 +53,9 @@ StepOutcome breakSearch(Transaction& tx, const Rules& rules, std::int64_t player
             record->phase = Phase::closed;
             record->brokenBy = record->sideOf(player);
             tx.put(gameKey(record->id), record->encode(), rules.gameTtlMs);
-            grantBotDuel(tx, rules, player);
         }
-        // Once the duel has begun a break changes nothing here: silence decides it.
+        // A paired search ends with no bot duel. Once the duel has begun a break changes nothing
+        // here: silence decides it.
     } else if (ticket) {
         const auto waiting = tx.get(queueKey(ticket->bet));
         if (waiting && *waiting == std::to_string(player)) tx.erase(queueKey(ticket->bet));

@@ -46,7 +46,8 @@ void RequestLog::line(std::string_view text) {
     std::lock_guard lock(mutex_);
     std::fprintf(out_, "%s.%03dZ %.*s\n", stamp, static_cast<int>(millis), static_cast<int>(text.size()),
                  text.data());
-    if (out_ == stderr) std::fflush(out_);
+    // Each line is written at once, so a crash loses none and a reader sees it now.
+    std::fflush(out_);
 }
 
 }  // namespace server

@@ -112,6 +112,16 @@ Service::Service(Store& store, Rules rules, BotScripts bots, std::string clientI
       clientIdKey_(std::move(clientIdKey)),
       guard_(rules.rate, rules.burst) {}
 
+bool Service::claim(std::string_view token, std::string_view path) {
+    if (token.empty() || !needsSession(path)) return true;
+    return guard_.begin(sha256Hex(token), path);
+}
+
+void Service::release(std::string_view token, std::string_view path) {
+    if (token.empty() || !needsSession(path)) return;
+    guard_.finish(sha256Hex(token), path);
+}
+
 bool Service::handles(std::string_view path) const {
     namespace p = protocol::path;
     return path == p::login || path == p::findOpponent || path == p::synchronize || path == p::statistic ||
@@ -153,14 +163,6 @@ ScriptReply Service::handle(const ScriptRequest& request) {
         }
         const std::string session = sha256Hex(request.sessionToken);
         if (!guard_.allow(session)) return refusal(result::tooMany, "rate limit");
-        if (!guard_.begin(session, request.path))
-            return refusal(result::busy, "a request of this session is open");
-        struct Open {
-            SessionGuard& guard;
-            const std::string& session;
-            std::string_view path;
-            ~Open() { guard.finish(session, path); }
-        } open{guard_, session, request.path};
         ScriptReply reply;
         if (request.path == protocol::path::findOpponent)
             reply = findOpponent(c);

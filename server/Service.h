@@ -36,6 +36,10 @@ public:
     Service(Store& store, Rules rules, BotScripts bots, std::string clientIdKey);
 
     bool handles(std::string_view path) const;
+    // A session has at most one open request per script: claim before reading the body (so a slow
+    // upload holds its slot too), release after answering. False: the slot is taken.
+    bool claim(std::string_view token, std::string_view path);
+    void release(std::string_view token, std::string_view path);
     ScriptReply handle(const ScriptRequest& request);
 
 private:

@@ -20,8 +20,8 @@
 
 #include "Config.h"
 #include "engine/base/Clock.h"
-#include "engine/director/Director.h"
 #include "engine/base/Log.h"
+#include "engine/director/Director.h"
 #include "engine/net/CurlHttpTransport.h"
 #include "engine/net/HttpClient.h"
 #include "engine/platform/FileUtils.h"

@@ -1,9 +1,6 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
-#include <netinet/in.h>
-#include <sys/socket.h>
-
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -11,6 +8,7 @@
 
 #include "rapidjson/document.h"
 #include "tests/Vorlane/online/Processes.h"
+#include "tests/server/support/ServerProcess.h"
 
 namespace {
 
@@ -18,18 +16,6 @@ namespace fs = std::filesystem;
 using Seconds = std::chrono::duration<double>;
 
 constexpr double kDisconnect = 2.0;  // the clients' and the servers' limit
-
-int freePort() {
-    const int s = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(s, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    socklen_t length = sizeof address;
-    getsockname(s, reinterpret_cast<sockaddr*>(&address), &length);
-    close(s);
-    return ntohs(address.sin_port);
-}
 
 // Where the duel is played: one server on SQLite, or two server processes sharing one Redis, with
 // each player talking to a different one.
@@ -41,7 +27,7 @@ void PrintTo(const Stage& stage, std::ostream* out) {
     *out << stage.name;
 }
 
-class DuelTest : public ::testing::TestWithParam<Stage> {
+class ClientDuelTest : public ::testing::TestWithParam<Stage> {
 protected:
     void SetUp() override {
         dir = fs::temp_directory_path() / ("vorlane-duel-" + std::to_string(getpid()) + "-" +
@@ -49,35 +35,28 @@ protected:
         fs::remove_all(dir);
         fs::create_directories(dir / "a");
         fs::create_directories(dir / "b");
+        // The servers' limits: a silent player is gone after 2 s, a search ticket after 1.5 s.
+        std::vector<std::string> flags = {"--disconnect-ms", "2000", "--ticket-ms", "1500"};
         if (GetParam().redis) {
-            if (!fs::exists("/usr/bin/redis-server")) GTEST_SKIP() << "redis-server is not installed";
-            const int port = freePort();
-            redis = std::make_unique<test::ChildProcess>(std::vector<std::string>{
-                "/usr/bin/redis-server", "--port", std::to_string(port), "--save", "", "--appendonly", "no"});
-            const std::vector<std::string> store = {"--store", "redis", "--redis",
-                                                    "127.0.0.1:" + std::to_string(port)};
-            // The first server starts once Redis accepts connections.
-            for (int tries = 0; tries < 50 && servers.empty(); ++tries) {
-                auto first = std::make_unique<test::ServerProcess>(store);
-                if (first->running()) {
-                    servers.push_back(std::move(first));
-                } else {
-                    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-                }
-            }
-            servers.push_back(std::make_unique<test::ServerProcess>(store));
+            if (!servertest::redisInstalled()) GTEST_SKIP() << "redis-server is not installed";
+            redis = std::make_unique<servertest::RedisProcess>();
+            flags.insert(flags.end(), {"--store", "redis", "--redis", redis->address()});
+            servers.push_back(std::make_unique<servertest::ServerProcess>(flags));
+            servers.push_back(std::make_unique<servertest::ServerProcess>(flags));
         } else {
-            servers.push_back(std::make_unique<test::ServerProcess>(
-                std::vector<std::string>{"--store", "sqlite", "--database", (dir / "server.db").string()}));
+            flags.insert(flags.end(), {"--store", "sqlite", "--database", (dir / "server.db").string()});
+            servers.push_back(std::make_unique<servertest::ServerProcess>(flags));
         }
-        for (const auto& s : servers) ASSERT_TRUE(s->running());
     }
     void TearDown() override {
         servers.clear();
         redis.reset();
         fs::remove_all(dir);
     }
-    std::string url(int player) const { return servers[static_cast<size_t>(player) % servers.size()]->url(); }
+    std::string url(int player) const {
+        return "http://127.0.0.1:" +
+               std::to_string(servers[static_cast<size_t>(player) % servers.size()]->port());
+    }
 
     std::unique_ptr<test::ChildProcess> client(int player, const std::string& name, const std::string& plan,
                                                std::vector<std::string> extra = {}) {
@@ -114,13 +93,13 @@ protected:
     }
 
     fs::path dir;
-    std::unique_ptr<test::ChildProcess> redis;
-    std::vector<std::unique_ptr<test::ServerProcess>> servers;
+    std::unique_ptr<servertest::RedisProcess> redis;
+    std::vector<std::unique_ptr<servertest::ServerProcess>> servers;
 };
 
 // Two clients find each other, exchange snapshots (over 8 KiB each), agree on each round's result
 // and on the rematch, and leave; the server counts every round once.
-TEST_P(DuelTest, TwoClientsAgreeOnEveryRoundAndTheRematch) {
+TEST_P(ClientDuelTest, TwoClientsAgreeOnEveryRoundAndTheRematch) {
     auto ann = client(0, "Ann", "lose,win", {"big=1"});
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     auto bob = client(1, "Bob + Co=1", "win,lose", {"big=1"});
@@ -143,16 +122,17 @@ TEST_P(DuelTest, TwoClientsAgreeOnEveryRoundAndTheRematch) {
     EXPECT_EQ(counts(playerId(*bob)), std::make_pair(1, 2));
 }
 
-INSTANTIATE_TEST_SUITE_P(Stores, DuelTest, ::testing::Values(Stage{"sqlite", false}, Stage{"redis", true}),
+INSTANTIATE_TEST_SUITE_P(Stores, ClientDuelTest,
+                         ::testing::Values(Stage{"sqlite", false}, Stage{"redis", true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // One client is killed at a step of the duel; the other is not left waiting. Killed once the
 // duel has begun (loading, playing), the other wins within the disconnect limit and a second.
 // Killed while the pairing is still open, the server closes it after the search ticket's time and
 // the other goes on searching, into a bot duel at its deadline.
-class DuelKillTest : public DuelTest {};
+class ClientDuelKillTest : public ClientDuelTest {};
 
-TEST_P(DuelKillTest, TheOtherIsNotLeftWaiting) {
+TEST_P(ClientDuelKillTest, TheOtherIsNotLeftWaiting) {
     struct Case {
         const char* killAt;
         const char* survivorEnds;
@@ -179,7 +159,7 @@ TEST_P(DuelKillTest, TheOtherIsNotLeftWaiting) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Stores, DuelKillTest, ::testing::Values(Stage{"sqlite", false}),
+INSTANTIATE_TEST_SUITE_P(Stores, ClientDuelKillTest, ::testing::Values(Stage{"sqlite", false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -113,37 +113,4 @@ private:
     std::vector<Line> _lines;
 };
 
-// The real game server on a loopback port (a free one unless given), with short limits: a silent
-// player is gone after 2 s, a search ticket after 1.5 s.
-class ServerProcess {
-public:
-    explicit ServerProcess(std::vector<std::string> extra = {}, int port = 0) : _extra(std::move(extra)) {
-        start(port);
-    }
-    void start(int port) {
-        std::vector<std::string> args = {VORLANE_SERVER,    "--port", std::to_string(port), "--log", "off",
-                                         "--disconnect-ms", "2000",   "--ticket-ms",        "1500"};
-        args.insert(args.end(), _extra.begin(), _extra.end());
-        _process.emplace(args);
-        const auto line = _process->waitFor("listening ", 10);
-        if (!line) return;
-        const size_t colon = line->text.find(':');
-        _port = std::stoi(line->text.substr(colon + 1));
-    }
-    void stop() {
-        if (!_process) return;
-        _process->signal(SIGTERM);
-        _process->wait(10);
-        _process.reset();
-    }
-    bool running() const { return _process && _port > 0; }
-    int port() const { return _port; }
-    std::string url() const { return "http://127.0.0.1:" + std::to_string(_port); }
-
-private:
-    std::vector<std::string> _extra;
-    std::optional<ChildProcess> _process;
-    int _port = 0;
-};
-
 }  // namespace test

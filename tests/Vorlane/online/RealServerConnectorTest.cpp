@@ -5,18 +5,20 @@
 
 #include "online/OnlineConnector.h"
 #include "tests/Vorlane/online/OnlineTest.h"
-#include "tests/Vorlane/online/Processes.h"
+#include "tests/server/support/ServerProcess.h"
 
 namespace {
 
 // The connector against the real game server binary on a free loopback port (memory store).
 class RealServerConnectorTest : public test::OnlineTest {
 protected:
+    // An idle kept-alive connection would hold the server's stop for its whole idle time.
+    inline static const std::vector<std::string> kFlags = {"--keep-alive", "1"};
+
     void SetUp() override {
         OnlineTest::SetUp();
-        server = std::make_unique<test::ServerProcess>(std::vector<std::string>{"--store", "memory"});
-        ASSERT_TRUE(server->running());
-        configure(server->url());
+        server = std::make_unique<servertest::ServerProcess>(kFlags);
+        configure(url(server->port()));
     }
     void TearDown() override {
         server.reset();
@@ -46,7 +48,9 @@ protected:
         return seen;
     }
 
-    std::unique_ptr<test::ServerProcess> server;
+    static std::string url(int port) { return "http://127.0.0.1:" + std::to_string(port); }
+
+    std::unique_ptr<servertest::ServerProcess> server;
 };
 
 // Reserved characters of the form encoding travel unchanged, also beyond ASCII.
@@ -69,12 +73,13 @@ TEST_F(RealServerConnectorTest, ConnectionChangesAreToldOnce) {
     auto action = std::make_shared<FinishAction>(FinishAction::wait);
     connector().startReportingGameFinish(action);
     const int port = server->port();
-    server->stop();
+    server.reset();
     ASSERT_TRUE(pumpUntil([&] { return connector().connectionState() == 2; }));
     pumpFor(0.5);
     EXPECT_EQ(changes, std::vector<bool>{false});
-    server->start(port);
-    ASSERT_TRUE(server->running());
+    std::vector<std::string> again = kFlags;
+    again.insert(again.end(), {"--port", std::to_string(port)});
+    server = std::make_unique<servertest::ServerProcess>(again);
     ASSERT_TRUE(pumpUntil([&] { return connector().connectionState() == 1; }));
     pumpFor(0.5);
     EXPECT_EQ(changes, (std::vector<bool>{false, true}));
