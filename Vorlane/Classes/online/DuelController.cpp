@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "Config.h"
-#include "engine/director/Director.h"
 #include "engine/base/Scheduler.h"
+#include "engine/director/Director.h"
 #include "protocol/Scripts.h"
 #include "support/LevelParams.h"
 #include "support/ScoreCounter.h"

@@ -6,9 +6,9 @@
 #include <random>
 
 #include "Config.h"
-#include "engine/director/Director.h"
 #include "engine/base/Log.h"
 #include "engine/base/Scheduler.h"
+#include "engine/director/Director.h"
 #include "engine/net/HttpClient.h"
 #include "online/LogLayer.h"
 #include "online/Nickname.h"

@@ -71,8 +71,12 @@ RapidJsonNode RapidJsonNode::push_back() {
 
 RapidJsonNode RapidJsonNode::node(std::string_view key) const {
     if (!_value || !_value->IsObject()) return {_document, nullptr};
-    const auto found = _value->FindMember(rapidjson::Value(rapidjson::StringRef(key.data(), key.size())));
-    return {_document, found == _value->MemberEnd() ? nullptr : &found->value};
+    // Looked up through a const view (its iterators compare without ambiguity); the handle may write
+    // to its own document.
+    const rapidjson::Value& object = *_value;
+    const auto found = object.FindMember(rapidjson::StringRef(key.data(), key.size()));
+    if (found == object.MemberEnd()) return {_document, nullptr};
+    return {_document, const_cast<rapidjson::Value*>(&found->value)};
 }
 
 RapidJsonNode RapidJsonNode::node(std::size_t index) const {
