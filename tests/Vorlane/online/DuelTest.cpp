@@ -154,7 +154,9 @@ TEST_P(ClientDuelKillTest, TheOtherIsNotLeftWaiting) {
         const auto killed = test::ChildProcess::Clock::now();
         const auto end = survivor->waitFor(c.survivorEnds, 20);
         ASSERT_TRUE(end) << transcript(*survivor);
-        EXPECT_LE(Seconds(end->at - killed).count(), c.within) << transcript(*survivor);
+        const double after = Seconds(end->at - killed).count();
+        EXPECT_LE(after, c.within) << transcript(*survivor);
+        RecordProperty(std::string("seconds after kill at ") + c.killAt, std::to_string(after));
         EXPECT_EQ(survivor->wait(10), 0) << transcript(*survivor);
     }
 }
