@@ -96,6 +96,20 @@ TEST_F(ConnectorTest, LoginTakesTheIdOnlyFromAnOkAnswer) {
     connector().onLogin.remove(1);
 }
 
+// The first answer only settles the state; later changes are told once each.
+TEST_F(ConnectorTest, ConnectionChangesAfterTheFirstAnswerAreTold) {
+    std::vector<bool> changes;
+    connector().onConnection.add(1, [&](bool connected) { changes.push_back(connected); });
+    for (const int status : {500, 500, 200, 200, 404}) {
+        answerWith("{}", status);
+        exchange([] { connector().statistic(1, 0, -1); });
+    }
+    EXPECT_EQ(changes, (std::vector<bool>{true, false}));
+    EXPECT_EQ(connector().connectionState(), 2);
+    EXPECT_FALSE(connector().isConnected());
+    connector().onConnection.remove(1);
+}
+
 TEST_F(ConnectorTest, NoSearchWithoutALogin) {
     EXPECT_FALSE(connector().searchOpponent(SearchOpponentState::wait));
     EXPECT_EQ(director()->getHttpClient()->pendingCount(), 0u);

@@ -70,6 +70,16 @@ TEST_F(OnlineValuesTest, HandlesShareTheirDocumentAndWriteCompactText) {
     EXPECT_TRUE(parsed.isNull());
 }
 
+TEST_F(OnlineValuesTest, FilesHoldTheCompactText) {
+    RapidJsonNode saved(R"({"actions":[{"time":1.5,"action":"skill"}]})");
+    const std::string path = writableDir + "/bot.json";
+    ASSERT_TRUE(saved.saveFile(path));
+    RapidJsonNode loaded;
+    ASSERT_TRUE(loaded.loadFile(path));
+    EXPECT_EQ(loaded.toString(), saved.toString());
+    EXPECT_FALSE(RapidJsonNode().loadFile("no/such/file.json"));
+}
+
 TEST_F(OnlineValuesTest, NicknamesAreShownAsTheyCameOrReplaced) {
     struct Case {
         std::string name;
