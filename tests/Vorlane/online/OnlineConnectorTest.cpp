@@ -9,6 +9,7 @@
 #include "online/OnlineConnector.h"
 #include "tests/Vorlane/online/OnlineTest.h"
 #include "tests/Vorlane/online/StubServer.h"
+#include "tests/server/support/ServerProcess.h"
 
 namespace {
 
@@ -228,24 +229,30 @@ TEST_F(ConnectorTest, ClientIdIsRandomAndKeptInThePlayerData) {
 // Against a server that fails at once the reporter must not spin: one request per interval at most,
 // fewer while failing; against one that answers, about one per interval.
 TEST_F(ConnectorTest, ReportersArePacedAndBackOffWhileFailing) {
-    configure(stub.url(), 0.2f, 4.0f);
     loginAs(5);
     struct Case {
+        std::string url;
         int status;
         int least, most;
     };
-    // 2 s: answering, 10 requests at 0.2 s; failing, backing off to 0.8 s: 0.2+0.4+0.8+0.8 ... about 4.
-    for (const Case c : {Case{200, 7, 11}, Case{500, 2, 5}}) {
+    // 2 s: answering, 10 requests at 0.2 s; failing (an error status, or nothing listening),
+    // backing off to 0.8 s: 0.2+0.4+0.8+0.8 ... about 4.
+    const Case cases[] = {{stub.url(), 200, 7, 11},
+                          {stub.url(), 500, 2, 5},
+                          {"http://127.0.0.1:" + std::to_string(servertest::freePort()), 200, 2, 5}};
+    for (const auto& c : cases) {
+        configure(c.url, 0.2f, 4.0f);
         answerWith(R"({"result":"ok"})", c.status);
-        const int before = requestCount();
+        int answers = 0;
+        connector().onGameState.add(1, [&](bool, const RapidJsonNode&) { ++answers; });
         auto data = std::make_shared<std::string>("{}");
         connector().startReportingGameState(data);
         pumpFor(2.0);
         connector().stopReportingGameState();
         pumpUntil([] { return !connector().stateReporter().inFlight(); });
-        const int sent = requestCount() - before;
-        EXPECT_GE(sent, c.least) << c.status;
-        EXPECT_LE(sent, c.most) << c.status;
+        connector().onGameState.remove(1);
+        EXPECT_GE(answers, c.least) << c.url << " " << c.status;
+        EXPECT_LE(answers, c.most) << c.url << " " << c.status;
     }
 }
 
