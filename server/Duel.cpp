@@ -138,7 +138,7 @@ StepOutcome synchronizeStep(Transaction& tx, const Rules& rules, std::int64_t pl
             me.fresh = true;
             me.health = snapshot->health;
             me.score = static_cast<std::int64_t>(snapshot->score);
-            tx.put(snapshotKey(game.id, side), std::string(gameData), rules.gameTtlMs);
+            tx.put(snapshotKey(game.id, side), std::string(gameData), rules.gameTtlMs, false);
             if (snapshot->state == 2) {
                 me.conceded = true;
                 decide(game, 1 - side, tx, rules);

@@ -45,8 +45,8 @@ SnapshotCheck checkSnapshot(std::string_view text) {
     if (const char* fault = boundsFault(document, 1)) return refuse(SnapshotFault::tooLarge, fault);
 
     const auto member = [&](std::string_view name) -> const rapidjson::Value* {
-        const auto it = document.FindMember(rapidjson::StringRef(name.data(), name.size()));
-        return it == document.MemberEnd() ? nullptr : &it->value;
+        const rapidjson::Value key(rapidjson::StringRef(name.data(), name.size()));
+        return document.HasMember(key) ? &document[key] : nullptr;
     };
     SnapshotCheck check;
     const auto* id = member(snap::id);

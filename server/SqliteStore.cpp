@@ -71,12 +71,16 @@ PlayerRecord readPlayer(SqliteStore::Statement& s) {
 
 constexpr const char* playerColumns = "SELECT id, nickname, score, wins, games FROM players ";
 
+using RelayedReader = std::function<std::optional<std::string>(const std::string&)>;
+
 class SqliteTransaction final : public Transaction {
 public:
-    SqliteTransaction(SqliteStore::Statement& select, std::int64_t now) : select_(select), now_(now) {}
+    SqliteTransaction(SqliteStore::Statement& select, std::int64_t now, const RelayedReader& relayed)
+        : select_(select), now_(now), relayed_(relayed) {}
 
 protected:
     std::optional<std::string> read(const std::string& key) override {
+        if (auto value = relayed_(key)) return value;
         Use use{select_};
         select_.bind(1, key).bind(2, now_);
         if (!select_.step()) return std::nullopt;
@@ -86,6 +90,7 @@ protected:
 private:
     SqliteStore::Statement& select_;
     std::int64_t now_;
+    const RelayedReader& relayed_;
 };
 
 }  // namespace
@@ -107,16 +112,42 @@ SqliteStore::SqliteStore(const std::string& path) {
         " nickname TEXT NOT NULL, score INTEGER NOT NULL, wins INTEGER NOT NULL DEFAULT 0,"
         " games INTEGER NOT NULL DEFAULT 0)");
     exec("CREATE INDEX IF NOT EXISTS players_by_score ON players(score DESC, id)");
+    // A rowid table: snapshots of several KB would overflow the pages of a table keyed by text.
     exec(
         "CREATE TABLE IF NOT EXISTS records(key TEXT PRIMARY KEY, value BLOB NOT NULL, expires INTEGER NOT "
-        "NULL)"
-        " WITHOUT ROWID");
+        "NULL)");
     exec("CREATE TABLE IF NOT EXISTS presence(id INTEGER PRIMARY KEY, seen INTEGER NOT NULL)");
+    exec("PRAGMA wal_autocheckpoint=0");
+    checkpointer_ = std::thread([this, path] { checkpointLoop(path); });
 }
 
 SqliteStore::~SqliteStore() {
+    {
+        std::lock_guard lock(stopMutex_);
+        stopping_ = true;
+    }
+    stopped_.notify_all();
+    checkpointer_.join();
     statements_.clear();
     sqlite3_close(db_);
+}
+
+void SqliteStore::checkpointLoop(std::string path) {
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) !=
+        SQLITE_OK) {
+        sqlite3_close(db);
+        db = nullptr;
+    }
+    if (db) sqlite3_busy_timeout(db, 1000);
+    std::unique_lock lock(stopMutex_);
+    while (!stopped_.wait_for(lock, std::chrono::milliseconds(500), [this] { return stopping_; })) {
+        // Passive: copies what it can without blocking a writer; the log restarts once it is all
+        // copied, so it stays small.
+        if (db) sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+    }
+    if (db) sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+    sqlite3_close(db);
 }
 
 void SqliteStore::exec(const char* sql) {
@@ -224,10 +255,18 @@ void SqliteStore::transact(const std::function<void(Transaction&)>& step) {
     const std::int64_t now = nowMs();
     exec("BEGIN IMMEDIATE");
     try {
-        SqliteTransaction transaction(prepared(select), now);
+        const RelayedReader relayed = [&](const std::string& key) -> std::optional<std::string> {
+            const auto it = relayed_.find(key);
+            if (it == relayed_.end() || it->second.expiresMs <= now) return std::nullopt;
+            return it->second.value;
+        };
+        SqliteTransaction transaction(prepared(select), now, relayed);
         step(transaction);
         for (const auto& write : transaction.writes()) {
-            if (write.value)
+            relayed_.erase(write.key);
+            if (write.value && !write.durable)
+                relayed_[write.key] = {*write.value, write.ttlMs > 0 ? now + write.ttlMs : INT64_MAX};
+            else if (write.value)
                 prepared(upsert)
                     .bind(1, write.key)
                     .bind(2, *write.value)
@@ -238,7 +277,10 @@ void SqliteStore::transact(const std::function<void(Transaction&)>& step) {
         }
         for (const auto& c : transaction.counts())
             prepared(counted).bind(1, c.won ? 1 : 0).bind(2, c.scoreDelta).bind(3, c.player).run();
-        if (++transactions_ % 4096 == 0) prepared(purge).bind(1, now).run();
+        if (++transactions_ % 4096 == 0) {
+            prepared(purge).bind(1, now).run();
+            std::erase_if(relayed_, [&](const auto& entry) { return entry.second.expiresMs <= now; });
+        }
         exec("COMMIT");
     } catch (...) {
         sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);

@@ -3,9 +3,12 @@
 // The default store: one SQLite file in write-ahead-log mode, every value bound as a parameter.
 // One connection serves all threads in turn; a game step is one short transaction.
 
+#include <condition_variable>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
+#include <unordered_map>
 
 #include "server/Store.h"
 
@@ -35,9 +38,22 @@ private:
     void exec(const char* sql);
     Statement& prepared(const char* sql);
 
+    void checkpointLoop(std::string path);
+
     std::mutex mutex_;
     sqlite3* db_ = nullptr;
+    // Checkpoints run on their own connection and thread, so no step waits on their disk sync.
+    std::mutex stopMutex_;
+    std::condition_variable stopped_;
+    bool stopping_ = false;
+    std::thread checkpointer_;
     std::vector<std::unique_ptr<Statement>> statements_;
+    // Records that are not durable (snapshots): kept here, so the file sees only what must last.
+    struct Relayed {
+        std::string value;
+        std::int64_t expiresMs;
+    };
+    std::unordered_map<std::string, Relayed> relayed_;
     std::int64_t transactions_ = 0;
 };
 

@@ -2,8 +2,8 @@
 
 namespace server {
 
-void Transaction::put(const std::string& key, std::string value, std::int64_t ttlMs) {
-    writes_.push_back({key, std::move(value), ttlMs});
+void Transaction::put(const std::string& key, std::string value, std::int64_t ttlMs, bool durable) {
+    writes_.push_back({key, std::move(value), ttlMs, durable});
 }
 
 void Transaction::erase(const std::string& key) {

@@ -36,8 +36,10 @@ public:
     virtual ~Transaction() = default;
     std::optional<std::string> get(const std::string& key);
 
-    // ttlMs > 0: the record is gone that many milliseconds after this write.
-    void put(const std::string& key, std::string value, std::int64_t ttlMs);
+    // ttlMs > 0: the record is gone that many milliseconds after this write. A record that is not
+    // durable is only relayed (a snapshot superseded within a second): a store may keep it in
+    // memory, where a restart of the process loses it.
+    void put(const std::string& key, std::string value, std::int64_t ttlMs, bool durable = true);
     void erase(const std::string& key);
     // A finished game of the player: games + 1, wins + 1 when won, rating + scoreDelta.
     void count(std::int64_t player, bool won, std::int64_t scoreDelta);
@@ -46,6 +48,7 @@ public:
         std::string key;
         std::optional<std::string> value;  // nullopt: erase
         std::int64_t ttlMs = 0;
+        bool durable = true;
     };
     struct Count {
         std::int64_t player;

@@ -107,6 +107,14 @@ TEST_P(StoreTest, RecordsExpireAndEraseAndReadTheirOwnWrites) {
     EXPECT_FALSE(read(store(), "short"));
     EXPECT_EQ(read(store(), "long"), "2");
     EXPECT_FALSE(read(store(), "gone"));
+    // A relayed record reads like any other, and a durable write or an erase replaces it.
+    store().transact([&](Transaction& tx) { tx.put("relay", "first", 60000, false); });
+    EXPECT_EQ(read(store(), "relay"), "first");
+    store().transact([&](Transaction& tx) { tx.put("relay", "second", 60000); });
+    EXPECT_EQ(read(store(), "relay"), "second");
+    store().transact([&](Transaction& tx) { tx.put("relay", "third", 60000, false); });
+    store().transact([&](Transaction& tx) { tx.erase("relay"); });
+    EXPECT_FALSE(read(store(), "relay"));
     const std::string binary("a\0b\xff\"'; DROP TABLE records; --", 32);
     store().transact([&](Transaction& tx) { tx.put("odd key ' \" \\", binary, 0); });
     EXPECT_EQ(read(store(), "odd key ' \" \\"), binary);
