@@ -9,6 +9,7 @@
 #include "app/Locale.h"
 #include "app/Options.h"
 #include "app/ScreenViewer.h"
+#include "app/ScriptedInput.h"
 #include "app/Showcase.h"
 #include "engine/backend/SdlBackend.h"
 #include "engine/base/Director.h"
@@ -67,6 +68,20 @@ int main(int argc, char** argv) {
         return 2;
     }
 
+    app::ScriptedInput script;
+    if (!options.input.empty()) {
+        std::string error;
+        if (!script.load(options.input, error)) {
+            std::fprintf(stderr, "%s\n", error.c_str());
+            return 2;
+        }
+    }
+    // The window, with the script (when there is one) playing on top of its own events.
+    auto scripted = [&](std::unique_ptr<eng::Backend> backend) -> std::unique_ptr<eng::Backend> {
+        if (!backend || options.input.empty()) return backend;
+        return std::make_unique<app::ScriptedBackend>(std::move(backend), script);
+    };
+
     std::string resources = options.resources.empty() ? "Vorlane/Resources" : options.resources;
     if (!std::filesystem::is_directory(resources))
         std::fprintf(stderr, "resources folder [%s] not found; running without content\n", resources.c_str());
@@ -84,7 +99,7 @@ int main(int argc, char** argv) {
         if (!headless) {
             auto backend = openWindow("Vorlane", options.fullscreen, 1366, 768);
             headless = !backend;
-            if (backend) director->setBackend(std::move(backend));
+            if (backend) director->setBackend(scripted(std::move(backend)));
         }
         director->getView()->setDesignResolutionSize(1366, 768, eng::ResolutionPolicy::ShowAll);
         showcase = app::createShowcaseScene();
@@ -96,7 +111,7 @@ int main(int argc, char** argv) {
                 auto backend = openWindow(request.title, request.fullscreen || options.fullscreen,
                                           request.width, request.height);
                 headless = !backend;
-                return backend;
+                return scripted(std::move(backend));
             };
         }
         game = std::make_unique<AppDelegate>(std::move(windowMaker));
@@ -116,6 +131,7 @@ int main(int argc, char** argv) {
         const std::uint64_t frames = options.frames ? options.frames : 120;
         for (std::uint64_t i = 0; i < frames && !director->isEnding(); ++i) {
             if (i + 1 == frames && !options.screenshot.empty()) takeShot();
+            if (!options.input.empty() && !script.feed(i, *director->getView())) break;
             director->mainLoop(1.0f / 60);
         }
         if (showcase) {
@@ -130,6 +146,12 @@ int main(int argc, char** argv) {
                 (scene ? scene->getName() : "none") + ", music " +
                 (audio.musicNumber() != -1 ? sx::macros::parse(audio.currentMusic()) : "none");
             printSummary(what.c_str());
+        }
+    } else if (!options.input.empty()) {
+        app::runScripted(options.frames);
+        if (!options.screenshot.empty()) {
+            takeShot();
+            director->mainLoop(0);
         }
     } else if (options.frames && !options.screenshot.empty()) {
         director->run(options.frames - 1);
