@@ -1,10 +1,13 @@
 #include "scenes/MainGS.h"
 
+#include "Config.h"
+#include "scenes/SceneResources.h"
+#include "scenes/map/MapLayer.h"
+
 #include "engine/base/Director.h"
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/scene/Layer.h"
-#include "engine/sprite/SpriteFrameCache.h"
 #include "sx/Audio/AudioEngine.h"
 #include "sx/Audio/SoundNames.h"
 
@@ -18,26 +21,22 @@ public:
 
     bool loadXmlEntity(const std::string& tag, const pugi::xml_node& element) override {
         if (tag != "resources") return LayerExt::loadXmlEntity(tag, element);
-        for (pugi::xml_node atlas : element.child("atlases").children()) {
-            const std::string path = atlas.attribute("path").as_string();
-            if (!eng::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(path))
-                eng::log("MainGS: atlas [%s] not loaded", path.c_str());
-        }
+        scenes::loadAtlases(element.child("atlases"));
         return true;
     }
 
     Callback get_callback_by_description(const std::string& name) override {
-        if (name == "pushGame") {
-            return [this](eng::Ref*) {
-                eng::Node* notice = getChildByName("notice");
-                auto action = getAction("pushgame");
-                if (notice && action) {
-                    notice->stopAllActions();
-                    notice->runAction(action->clone().get());
-                }
-            };
-        }
+        // No full-screen advertisement on this desktop, and the atlases are in: straight to the map.
+        if (name == "pushGame")
+            return [](eng::Ref*) { eng::Director::getInstance()->pushScene(MapLayer::createScene().ptr()); };
         if (name == "exit") return [](eng::Ref*) { eng::Director::getInstance()->end(); };
+        for (const char* screen : {"settings", "about"})
+            if (name == screen) return [name](eng::Ref*) { logScreenNotBuilt(name); };
+        for (const char* platform : {"moreApps", "showvideo"})
+            if (name == platform)
+                return [name](eng::Ref*) {
+                    eng::log("MainGS: [%s] has no platform service here", name.c_str());
+                };
         return LayerExt::get_callback_by_description(name);
     }
 };
@@ -60,6 +59,10 @@ bool MainGS::init() {
         eng::log("MainGS: [%s] not found; the menu is empty", kDescription);
     }
     addChild(_menu.ptr());
+    const Config& config = Config::shared();
+    if (!config.get<bool>("hideMainLogo")) menu->runEvent("showLogo");
+    // The atlases load with the description, so the preloading has ended here.
+    menu->runEvent(config.get<bool>("hideMoreButton") ? "resourcesloaded2" : "resourcesloaded");
     return true;
 }
 
