@@ -5,8 +5,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "engine/base/Director.h"
 #include "engine/base/Log.h"
+#include "engine/director/Director.h"
 #include "engine/platform/View.h"
 #include "engine/render/Image.h"
 

@@ -12,7 +12,7 @@
 #include "app/ScriptedInput.h"
 #include "app/Showcase.h"
 #include "engine/backend/SdlBackend.h"
-#include "engine/base/Director.h"
+#include "engine/director/Director.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/View.h"
 #include "engine/render/Image.h"

@@ -5,8 +5,8 @@
 #include "engine/actions/ActionAppearance.h"
 #include "engine/actions/ActionComposite.h"
 #include "engine/actions/ActionInstant.h"
-#include "engine/base/Director.h"
 #include "engine/base/Log.h"
+#include "engine/director/Director.h"
 
 namespace sx {
 

@@ -4,8 +4,8 @@
 #include "scenes/SceneResources.h"
 #include "scenes/map/MapLayer.h"
 
-#include "engine/base/Director.h"
 #include "engine/base/Log.h"
+#include "engine/director/Director.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/scene/Layer.h"
 #include "sx/Audio/AudioEngine.h"
