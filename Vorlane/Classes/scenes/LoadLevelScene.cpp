@@ -18,8 +18,17 @@
 #include "support/UserData.h"
 #include "sx/common/Conversions.h"
 #include "sx/loadxml/macros.h"
+#include "sx/schema/Schema.h"
 
 namespace {
+
+using sx::schema::Kind;
+
+const sx::schema::Declaration kGroup("loading/group", "", [](sx::schema::Type& type) {
+    type.attribute("name", Kind::Word).required().attribute("path", Kind::File).required();
+});
+const sx::schema::Declaration kResources("loading/resources", "",
+                                         [](sx::schema::Type& type) { type.child("*", "loading/group"); });
 
 // The loading screen's description: its "resources" groups are kept, not loaded.
 class LoadingLayer : public sx::LayerExt {
@@ -31,8 +40,8 @@ public:
         if (tag != "resources") return LayerExt::loadXmlEntity(tag, element);
         for (pugi::xml_node child : element.children()) {
             if (child.type() != pugi::node_element) continue;
-            groups[sx::macros::parse(child.attribute("name").as_string())].push_back(
-                sx::macros::parse(child.attribute("path").as_string()));
+            const sx::schema::Reader read("loading/group", child, LoadLevelScene::kDescription);
+            groups[sx::macros::parse(read.text("name"))].push_back(sx::macros::parse(read.text("path")));
         }
         return true;
     }

@@ -317,6 +317,13 @@ TEST_F(MapLayerTest, MissingDataLeavesTheMapUsable) {
     EXPECT_EQ(map->getChooseWindow(), nullptr);
     director()->reset();
 
+    // A refused value: logged with the file, the default used.
+    map = runMap("scenes/maplayer_bad.xml");
+    ASSERT_EQ(map->getLocations().size(), 2u);
+    EXPECT_EQ(map->getLocations()[1].stars, 0);
+    EXPECT_TRUE(logged("[scenes/maplayer_bad.xml] attribute [stars]")) << logLines.back();
+    director()->reset();
+
     // No description at all: an empty map with its back button.
     auto under = eng::Scene::create();
     director()->runWithScene(under.get());

@@ -101,6 +101,7 @@ bool MapLayer::initWithDescription(const std::string& description) {
 }
 
 void MapLayer::loadDescription(const std::string& description) {
+    _description = description;
     if (eng::FileUtils::getInstance()->isFileExist(description)) {
         load(description);
     } else {
@@ -152,11 +153,11 @@ void MapLayer::fitMap() {
 
 bool MapLayer::loadXmlEntity(const std::string& tag, const pugi::xml_node& element) {
     if (tag == "locations") {
-        _locations = MapLocation::read(element);
+        _locations = MapLocation::read(element, _description);
         return true;
     }
     if (tag == "locations_survival") {
-        _survival = MapLocation::read(element);
+        _survival = MapLocation::read(element, _description);
         for (auto& l : _survival) l.survival = true;
         return true;
     }

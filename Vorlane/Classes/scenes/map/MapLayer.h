@@ -87,6 +87,7 @@ private:
     void onTouchMoved(eng::Touch* touch);
     void onTouchEnded(eng::Touch* touch);
 
+    std::string _description;
     std::vector<MapLocation> _locations;
     std::vector<MapLocation> _survival;
     sx::IntrusivePtr<eng::Node> _map;

@@ -9,6 +9,31 @@
 #include "support/ScoreCounter.h"
 #include "sx/MenuItem.h"
 #include "sx/Text.h"
+#include "sx/schema/Schema.h"
+
+namespace {
+
+using sx::schema::Kind;
+
+const sx::schema::Declaration kLevel("survival/level", "", [](sx::schema::Type& type) {
+    type.attribute("number", Kind::Int)
+        .required()
+        .atLeast(0)
+        .fallback("-1")
+        .attribute("lives", Kind::Int)
+        .atLeast(0)
+        .fallback("0")
+        .attribute("price", Kind::Int)
+        .atLeast(0)
+        .fallback("0");
+});
+const sx::schema::Declaration kLevelList("survival/levels", "", [](sx::schema::Type& type) {
+    type.child("level", "survival/level");
+});
+const sx::schema::Declaration kFile("survival", "",
+                                    [](sx::schema::Type& type) { type.child("levels", "survival/levels"); });
+
+}  // namespace
 
 sx::IntrusivePtr<SurvivalLayer> SurvivalLayer::create(Start start, Shop shop) {
     auto* files = eng::FileUtils::getInstance();
@@ -33,8 +58,9 @@ bool SurvivalLayer::build() {
         return false;
     }
     for (pugi::xml_node entry : doc.first_child().child("levels").children()) {
-        Entry e{entry.attribute("number").as_int(-1), entry.attribute("lives").as_int(0),
-                entry.attribute("price").as_int(0)};
+        if (entry.type() != pugi::node_element) continue;
+        const sx::schema::Reader read("survival/level", entry, kLevels);
+        Entry e{read.integer("number"), read.integer("lives"), read.integer("price")};
         if (e.number < 0) {
             eng::log("SurvivalLayer: [%s] has an entry without a number", kLevels);
             continue;
