@@ -223,6 +223,60 @@ TEST_F(MapLayerTest, AFeeThatCannotBePaidNeverLoadsTheLevel) {
     }
 }
 
+TEST_F(MapLayerTest, ADragScrollsTheMapWithinItsPictureAndATapOpensAFlag) {
+    MapLayer* map = runMap();
+    step(0.6f);  // the flags have grown in
+    auto* view = director()->getView();
+    auto touch = [&](int phase, eng::Vec2 at) {
+        const eng::Vec2 f = view->designToFrame(at);
+        if (phase == 0) view->touchBegan(0, f.x, f.y);
+        if (phase == 1) view->touchMoved(0, f.x, f.y);
+        if (phase == 2) view->touchEnded(0, f.x, f.y);
+    };
+    // The picture (2560x1024) is shown at 768/1024: 1920 wide, so it scrolls by up to 554.
+    EXPECT_FLOAT_EQ(map->getMap()->getScale(), 0.75f);
+    const eng::Vec2 flag = map->getFlag(0)->convertToWorldSpaceAR({0, 0});
+    touch(0, {900, 300});
+    touch(1, {905, 300});  // within the tap distance: the map stays
+    EXPECT_EQ(map->getMap()->getPosition(), (eng::Vec2{0, 0}));
+    touch(1, {600, 300});
+    EXPECT_EQ(map->getMap()->getPosition(), (eng::Vec2{-300, 0}));
+    touch(1, {-400, 300});
+    EXPECT_EQ(map->getMap()->getPosition(), (eng::Vec2{-554, 0}));
+    touch(2, {-400, 300});
+    EXPECT_EQ(map->getChooseWindow(), nullptr);
+
+    // A tap on the flag where it now is opens the level's window.
+    const eng::Vec2 moved = map->getFlag(0)->convertToWorldSpaceAR({0, 0});
+    EXPECT_FLOAT_EQ(moved.x, flag.x - 554);
+    touch(0, moved);
+    touch(2, moved);
+    ASSERT_NE(map->getChooseWindow(), nullptr);
+    EXPECT_EQ(map->getSelectedLevel(), 0);
+    // The map below the window takes no touches.
+    touch(0, {900, 300});
+    touch(1, {600, 300});
+    touch(2, {600, 300});
+    EXPECT_EQ(map->getMap()->getPosition(), (eng::Vec2{-554, 0}));
+}
+
+TEST_F(MapLayerTest, TheSimpleWindowOfTheFirstLaunchVersionStartsTheLevelToo) {
+    configure({{"launchversion", "1"}});
+    setMoney(ScoreCounter::Fuel, 5);
+    MapLayer* map = runMap();
+    map->cb_showChoose(0);
+    sx::LayerExt* window = map->getChooseWindow();
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(dynamic_cast<LaunchLevelLayer2*>(window), nullptr);
+    auto* start = dynamic_cast<eng::MenuItem*>(window->getChildByPath("panel/normal/menu/start"));
+    ASSERT_NE(start, nullptr);
+    start->activate();
+    step(0);
+    auto* loading = dynamic_cast<LoadLevelScene*>(director()->getRunningScene());
+    ASSERT_NE(loading, nullptr);
+    EXPECT_EQ(loading->getMode(), LevelParams::Normal);
+}
+
 TEST_F(MapLayerTest, TheModeWindowShowsTheLevelsFeesRewardsAndStars) {
     UserData::shared().level_setCountPassed(2);
     UserData::shared().level_setScoresByIndex(1, 2);
