@@ -178,15 +178,4 @@ bool ScriptedBackend::pollEvents(eng::View& view) {
     return _script.feed(_frame++, view);
 }
 
-void runScripted(std::uint64_t maxFrames) {
-    eng::Director* director = eng::Director::getInstance();
-    eng::Backend* backend = director->getBackend();
-    for (std::uint64_t frame = 0; !director->isEnding() && (!maxFrames || frame < maxFrames); ++frame) {
-        if (!backend->pollEvents(*director->getView())) break;
-        director->getView()->setFrameSize(backend->getFrameSize());
-        director->mainLoop(1.0f / 60);
-        backend->waitForNextFrame(director->getAnimationInterval());
-    }
-}
-
 }  // namespace app

@@ -24,7 +24,8 @@ namespace app {
 //   FRAME key NAME                press and release a key named as data files name it (BACK...)
 //   FRAME shot FILE               write that frame to a PNG file
 //   FRAME quit                    close the window
-// FRAME counts the frames from the first one (0). Lines need not be in order.
+// FRAME counts the frames from the first one (0). Lines need not be in order. The host runs a
+// script in counted frames (1/60 s of game time each), up to its last step unless told otherwise.
 class ScriptedInput {
 public:
     struct Step {
@@ -44,6 +45,8 @@ public:
     // Feeds what is due at this frame to the view; false once "quit" is reached.
     bool feed(std::uint64_t frame, eng::View& view);
     const std::vector<Step>& steps() const { return _steps; }
+    // The frame of the last step (0 for an empty script).
+    std::uint64_t lastFrame() const { return _steps.empty() ? 0 : _steps.back().frame; }
     // Screenshots asked for and written so far.
     int shotsAsked() const { return _shotsAsked; }
     int shotsWritten() const { return *_shotsWritten; }
@@ -84,10 +87,5 @@ private:
     ScriptedInput _script;
     std::uint64_t _frame = 0;
 };
-
-// The frame loop of a scripted run: fixed 1/60 s steps, so that a script's frame numbers are game
-// time whatever the machine's speed, paced like the window's own loop. Stops at end(), when the
-// window closes or the script quits, or after maxFrames (0: no limit).
-void runScripted(std::uint64_t maxFrames);
 
 }  // namespace app

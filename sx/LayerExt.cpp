@@ -10,7 +10,7 @@
 #include "engine/platform/Backend.h"
 #include "engine/sprite/Sprite.h"
 #include "sx/SmartScene.h"
-#include "sx/loadxml/macros.h"
+#include "sx/common/macros.h"
 
 namespace sx {
 
@@ -19,7 +19,9 @@ namespace {
 constexpr std::string_view kRunEvent = "runevent:";
 constexpr std::string_view kOpenUrl = "openurl:";
 
-eng::RefPtr<eng::EventListenerKeyboard> listenForBack(eng::Node* node, std::function<void()> f) {
+}  // namespace
+
+eng::RefPtr<eng::EventListenerKeyboard> listenForBackKey(eng::Node* node, std::function<void()> f) {
     auto listener = eng::EventListenerKeyboard::create();
     listener->onKeyReleased = [f = std::move(f)](eng::KeyCode key, eng::Event*) {
         if (key == eng::KeyCode::Back) f();
@@ -29,7 +31,16 @@ eng::RefPtr<eng::EventListenerKeyboard> listenForBack(eng::Node* node, std::func
     return listener;
 }
 
-}  // namespace
+template <class F>
+NodeExt::Callback LayerExt::whileAlive(F f) {
+    return [self = std::weak_ptr<LayerExt*>(_self), f = std::move(f)](eng::Ref* sender) {
+        const auto alive = self.lock();
+        if (!alive) return;
+        // The call may close the layer; it ends first.
+        IntrusivePtr<LayerExt> hold(*alive);
+        f(*hold, sender);
+    };
+}
 
 IntrusivePtr<LayerExt> LayerExt::create() {
     return eng::createWithInit<LayerExt>();
@@ -53,14 +64,16 @@ void LayerExt::disappearance() {
 
 void LayerExt::setDisapparanceOnBackButton() {
     if (_backListener) return;
-    _backListener = listenForBack(this, [this] { disappearance(); });
+    Callback back = whileAlive([](LayerExt& layer, eng::Ref*) { layer.disappearance(); });
+    _backListener = listenForBackKey(this, [back] { back(nullptr); });
 }
 
 NodeExt::Callback LayerExt::get_callback_by_description(const std::string& name) {
-    if (name == "close" || name == "disappearance") return [this](eng::Ref*) { disappearance(); };
+    if (name == "close" || name == "disappearance")
+        return whileAlive([](LayerExt& layer, eng::Ref*) { layer.disappearance(); });
     if (name.starts_with(kRunEvent)) {
         std::string event = name.substr(kRunEvent.size());
-        return [this, event](eng::Ref*) { runEvent(event); };
+        return whileAlive([event](LayerExt& layer, eng::Ref*) { layer.runEvent(event); });
     }
     if (name.starts_with(kOpenUrl)) {
         std::string key = name.substr(kOpenUrl.size());
@@ -70,6 +83,7 @@ NodeExt::Callback LayerExt::get_callback_by_description(const std::string& name)
         };
     }
     if (name == "popscene") return [](eng::Ref*) { eng::Director::getInstance()->popScene(); };
+    if (name == "exit") return [](eng::Ref*) { eng::Director::getInstance()->end(); };
     return NodeExt::get_callback_by_description(name);
 }
 
@@ -120,7 +134,8 @@ void LayerExt::popBlockLayer() {
 
 void setKeyDispatcherBackButton(LayerExt* layer) {
     if (!layer) return;
-    listenForBack(layer, [layer] { layer->runEvent("onexit"); });
+    NodeExt::Callback onExit = layer->whileAlive([](LayerExt& l, eng::Ref*) { l.runEvent("onexit"); });
+    listenForBackKey(layer, [onExit] { onExit(nullptr); });
 }
 
 }  // namespace sx

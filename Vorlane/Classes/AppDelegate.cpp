@@ -27,7 +27,7 @@
 #include "sx/ParamCollection.h"
 #include "sx/SmartScene.h"
 #include "sx/common/Random.h"
-#include "sx/loadxml/macros.h"
+#include "sx/common/macros.h"
 #include "sx/loadxml/xmlLoader.h"
 
 #include <algorithm>

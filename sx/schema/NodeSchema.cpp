@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <map>
-#include <typeindex>
+#include <typeinfo>
 #include <unordered_map>
 
 namespace sx::schema {
@@ -18,7 +18,11 @@ struct NodeClass {
 
 struct NodeTypes {
     std::map<std::string, NodeClass, std::less<>> classes;  // by type name
-    std::unordered_map<std::type_index, NodeProperties> cache;
+    // By the class's type_info, compared by address (one object per class in a program): hashing a
+    // type_index would hash the class's name for every property applied.
+    std::unordered_map<const std::type_info*, NodeProperties> cache;
+    const std::type_info* lastClass = nullptr;
+    const NodeProperties* last = nullptr;
     unsigned cachedGeneration = 0;
 
     static NodeTypes& shared() {
@@ -68,11 +72,15 @@ const NodeProperties& propertiesOf(const eng::Node& node) {
     NodeTypes& types = NodeTypes::shared();
     if (types.cachedGeneration != generation()) {
         types.cache.clear();
+        types.lastClass = nullptr;
         types.cachedGeneration = generation();
     }
-    const std::type_index cls(typeid(node));
+    const std::type_info* cls = &typeid(node);
+    if (cls == types.lastClass) return *types.last;
     auto it = types.cache.find(cls);
     if (it == types.cache.end()) it = types.cache.emplace(cls, types.resolve(node)).first;
+    types.lastClass = cls;
+    types.last = &it->second;
     return it->second;
 }
 

@@ -125,8 +125,13 @@ public:
     NodeDeclaration(std::string name, std::string base,
                     const std::function<void(NodeBuilder<T>&)>& describe) {
         Type& type = declare(std::move(name), std::move(base));
-        detail::declareNode(type,
-                            [](const eng::Node& node) { return dynamic_cast<const T*>(&node) != nullptr; });
+        detail::declareNode(type, [](const eng::Node& node) {
+            if constexpr (std::is_base_of_v<T, eng::Node>) {
+                return true;
+            } else {
+                return dynamic_cast<const T*>(&node) != nullptr;
+            }
+        });
         NodeBuilder<T> builder(type);
         describe(builder);
     }

@@ -11,6 +11,7 @@
 #include "engine/base/Log.h"
 #include "sx/common/Conversions.h"
 #include "sx/common/Split.h"
+#include "sx/common/macros.h"
 #include "sx/schema/ValueText.h"
 
 namespace sx::schema {
@@ -41,6 +42,7 @@ std::string numberText(double value) {
 }
 
 std::string rangeProblem(const Entry& entry, double value) {
+    if (value >= entry.low && value <= entry.high) return {};
     if (value < entry.low) return "is below " + numberText(entry.low);
     if (value > entry.high) return "is above " + numberText(entry.high);
     return "";
@@ -90,15 +92,29 @@ const char* kindName(Kind kind) {
     return "value";
 }
 
-std::string problem(const Entry& entry, std::string_view value) {
+std::string problem(const Entry& entry, std::string_view value, Reading reading) {
+    const bool lenient = reading == Reading::Lenient;
+    if (lenient && (entry.kind == Kind::Point || entry.kind == Kind::Size || entry.kind == Kind::Rect))
+        return value::namesNonFinite(value)
+                   ? std::string("is not a ") + kindName(entry.kind) + " of finite numbers"
+                   : "";
+    if (lenient && (entry.kind == Kind::Bool || entry.kind == Kind::Colour)) return "";
+    const bool ranged = entry.low > -std::numeric_limits<double>::infinity() ||
+                        entry.high < std::numeric_limits<double>::infinity();
+    if (lenient && !ranged && entry.kind == Kind::Int) return "";
+    if (lenient && !ranged && entry.kind == Kind::Float)
+        return value::namesNonFinite(value) ? "is not a finite number" : "";
     switch (entry.kind) {
         case Kind::Int: {
             long long number = 0;
-            if (!value::readInt(value, number)) return "is not an integer";
-            return rangeProblem(entry, static_cast<double>(number));
+            if (value::readInt(value, number)) return rangeProblem(entry, static_cast<double>(number));
+            if (lenient) return rangeProblem(entry, strToInt(value));
+            return "is not an integer";
         }
         case Kind::Float: {
             double low = 0, high = 0;
+            if (lenient && !value::readFloatOrRange(value, low, high))
+                return value::namesNonFinite(value) ? "is not a finite number" : "";
             if (!value::readFloatOrRange(value, low, high)) return "is not a finite number";
             if (std::string p = rangeProblem(entry, low); !p.empty()) return p;
             return rangeProblem(entry, high);
@@ -270,6 +286,12 @@ Type& declare(std::string name, std::string base) {
     return *slot;
 }
 
+std::vector<std::string> declaredNames() {
+    std::vector<std::string> names;
+    for (const auto& [name, type] : registry().types) names.push_back(name);
+    return names;
+}
+
 unsigned generation() {
     return registry().generation;
 }
@@ -368,7 +390,7 @@ void validateAt(const Type& type, const pugi::xml_node& element, const Validatio
             continue;
         }
         const std::string_view written = attr.value();
-        if (value::namesMacro(written)) continue;
+        if (macros::hasReference(written)) continue;
         std::string wrong = problem(*entry, written);
         if (wrong.empty() && v.check) wrong = v.check(*entry, written);
         if (!wrong.empty())

@@ -73,9 +73,15 @@ struct Entry {
     int number = 0;  // a node property's number (sx/loadxml/xmlProperties.h); 0 elsewhere
 };
 
-// What a value of the entry's kind and range must look like: "" when the value is fine, else what
-// is wrong with it ("is not a number", "is below 0"...), to follow the value in a message.
-std::string problem(const Entry& entry, std::string_view value);
+// How closely a value is read. Strict: the whole text must be of the kind (the checker, and files
+// read through a Reader). Lenient: what the lenient conversions (sx/common/Conversions.h) read is
+// taken as they read it ("12px" is 12, a point without "x" is 0x0), and only what no reading can
+// mean is refused: NaN, infinities, numbers outside the range, words not listed (node properties,
+// so that every shipped or saved file loads as it did).
+enum class Reading { Strict, Lenient };
+// "" when the value is fine, else what is wrong with it ("is not an integer", "is below 0"...), to
+// follow the value in a message.
+std::string problem(const Entry& entry, std::string_view value, Reading reading = Reading::Strict);
 
 class Type {
 public:
@@ -133,6 +139,8 @@ Type& declare(std::string name, std::string base = "");
 const Type* find(std::string_view name);
 // Every declared type whose chain reaches `base` (itself included), by name.
 std::vector<const Type*> derivedFrom(std::string_view base);
+// The names of every declared type, in order.
+std::vector<std::string> declaredNames();
 // Changes whenever a type is declared: what was looked up from the declarations must be looked up
 // again.
 unsigned generation();

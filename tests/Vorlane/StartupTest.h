@@ -6,7 +6,7 @@
 #include "engine/audio/NullAudioDevice.h"
 #include "sx/Audio/AudioEngine.h"
 #include "sx/Language.h"
-#include "sx/loadxml/macros.h"
+#include "sx/common/macros.h"
 
 #include <string>
 

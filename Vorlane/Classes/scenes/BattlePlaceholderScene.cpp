@@ -5,7 +5,7 @@
 #include "engine/input/EventDispatcher.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/scene/Layer.h"
-#include "sx/loadxml/macros.h"
+#include "sx/common/macros.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include "support/LevelParams.h"
 #include "support/UserData.h"
 #include "sx/common/Conversions.h"
-#include "sx/loadxml/macros.h"
+#include "sx/common/macros.h"
 #include "sx/schema/Schema.h"
 
 namespace {

@@ -10,10 +10,13 @@
 #include "engine/scene/Layer.h"
 #include "sx/Audio/AudioEngine.h"
 #include "sx/Audio/SoundNames.h"
+#include "sx/loadxml/xmlLoader.h"
 
 #include <pugixml.hpp>
 
 namespace {
+
+constexpr const char* kQuitName = "quit";
 
 class MainMenuLayer : public sx::LayerExt {
 public:
@@ -23,6 +26,23 @@ public:
         if (tag != "resources") return LayerExt::loadXmlEntity(tag, element);
         scenes::loadAtlases(element.child("atlases"));
         return true;
+    }
+
+    // The back key asks whether to quit; pressed again, it closes the question.
+    void askToQuit() {
+        if (auto* open = dynamic_cast<sx::LayerExt*>(getChildByName(kQuitName))) {
+            open->disappearance();
+            return;
+        }
+        // The question's "exit" is this menu's callback.
+        sx::xmlLoader::DirectoryBooking booking(this);
+        auto question = sx::xmlLoader::load_node(MainGS::kQuitQuestion);
+        if (!question) {
+            eng::log("MainGS: [%s] not built; the back key does nothing", MainGS::kQuitQuestion);
+            return;
+        }
+        question->setName(kQuitName);
+        addChild(question.ptr(), 100);
     }
 
     Callback get_callback_by_description(const std::string& name) override {
@@ -59,6 +79,7 @@ bool MainGS::init() {
         eng::log("MainGS: [%s] not found; the menu is empty", kDescription);
     }
     addChild(_menu.ptr());
+    sx::listenForBackKey(_menu.ptr(), [menu = menu.get()] { menu->askToQuit(); });
     const Config& config = Config::shared();
     if (!config.get<bool>("hideMainLogo")) menu->runEvent("showLogo");
     // The atlases load with the description, so the preloading has ended here.

@@ -5,7 +5,7 @@
 #include "engine/base/Log.h"
 #include "engine/sprite/SpriteFrameCache.h"
 #include "sx/ImageManager.h"
-#include "sx/loadxml/macros.h"
+#include "sx/common/macros.h"
 
 namespace scenes {
 
@@ -13,9 +13,9 @@ void loadAtlases(const pugi::xml_node& atlases) {
     for (pugi::xml_node atlas : atlases.children()) {
         if (atlas.type() != pugi::node_element) continue;
         const std::string path = sx::macros::parse(atlas.attribute("path").as_string());
-        const std::string name = sx::macros::parse(atlas.attribute("name").as_string());
-        if (!name.empty()) {
-            sx::ImageManager::shared().load_plist(path, name);
+        const std::string prefix = sx::macros::parse(atlas.attribute("prefix").as_string());
+        if (!prefix.empty()) {
+            sx::ImageManager::shared().load_plist(path, prefix);
         } else if (!eng::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(path)) {
             eng::log("scenes: atlas [%s] not loaded", path.c_str());
         }

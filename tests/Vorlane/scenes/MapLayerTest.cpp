@@ -8,7 +8,7 @@
 #include "scenes/map/MapCurve.h"
 #include "sx/MenuItem.h"
 #include "sx/Text.h"
-#include "sx/loadxml/macros.h"
+#include "sx/common/macros.h"
 
 #include <vector>
 

@@ -5,7 +5,7 @@
 #include "support/UserData.h"
 #include "sx/Language.h"
 #include "sx/common/Conversions.h"
-#include "sx/loadxml/macros.h"
+#include "sx/common/macros.h"
 
 sx::IntrusivePtr<LaunchLevelLayer2> LaunchLevelLayer2::create(int level, bool survival) {
     auto layer = eng::createWithInit<LaunchLevelLayer2>();

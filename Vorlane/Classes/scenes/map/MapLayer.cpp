@@ -26,7 +26,7 @@
 #include "sx/MenuItem.h"
 #include "sx/Text.h"
 #include "sx/common/Conversions.h"
-#include "sx/loadxml/macros.h"
+#include "sx/common/macros.h"
 #include "sx/loadxml/xmlLoader.h"
 
 namespace {
