@@ -90,6 +90,8 @@ TEST_F(PlayThroughTest, FromTheMainMenuThroughTheMapAndTheModeWindowToTheBattleP
         "620 shot @map_again.png\n"
         "630 quit\n");
     ASSERT_EQ(status, 0) << log();
+    // Every screen on the way loaded without a data error.
+    EXPECT_EQ(log().find("xmlLoader:"), std::string::npos) << log();
     for (const char* name :
          {"menu.png", "map.png", "choose.png", "loading.png", "battle.png", "map_again.png"})
         ASSERT_TRUE(fs::exists(dir / name)) << name << "\n" << log();
