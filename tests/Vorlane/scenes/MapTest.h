@@ -39,6 +39,8 @@ protected:
         logLines.clear();
     }
     void TearDown() override {
+        // The shipped screens and windows each test opened loaded without a data error.
+        for (const std::string& line : logLines) EXPECT_EQ(line.find("xmlLoader:"), std::string::npos) << line;
         director()->reset();
         UserData::shared().clear();
         ScoreCounter::shared().reload();
