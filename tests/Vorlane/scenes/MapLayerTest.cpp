@@ -54,6 +54,19 @@ TEST_F(MapLayerTest, FlagsFollowThePassedLevels) {
     }
 }
 
+TEST_F(MapLayerTest, ComingBackWithALevelMorePassedShowsItsFlagAndCurve) {
+    MapLayer* map = runMap();
+    EXPECT_EQ(flagFiles(map, 2), (std::vector<std::string>{"ini/map/flag2.xml", ""}));
+    auto battle = eng::Scene::create();
+    director()->pushScene(battle.get());
+    step(0);
+    UserData::shared().level_setCountPassed(1);
+    director()->popScene();
+    step(0);
+    EXPECT_EQ(flagFiles(map, 2), (std::vector<std::string>{"ini/map/flag.xml", "ini/map/flag2.xml"}));
+    EXPECT_FALSE(map->getDots().empty());
+}
+
 TEST_F(MapLayerTest, AStarLockedLevelStandsAtItsLockPlaceAndUnlocksOnlyWithEnoughStars) {
     configure({{"useStarsForUnlock", "yes"}});
     UserData::shared().level_setCountPassed(3);

@@ -178,6 +178,8 @@ bool MapLayer::setProperty(const std::string& property, const std::string& value
 
 void MapLayer::onEnter() {
     LayerExt::onEnter();
+    // Back from a battle that was won: the new level's flag and curve.
+    if (UserData::shared().level_getCountPassed() != _activatedPassed) activateLocations();
     sx::AudioEngine::shared().playMusic(sx::kMusicMap);
     updateStars();
     _flagsEnabled = true;
@@ -220,6 +222,7 @@ void MapLayer::activateLocations() {
 
     auto& data = UserData::shared();
     const int passed = data.level_getCountPassed();
+    _activatedPassed = passed;
     const std::string shownKey = "map_level_" + std::to_string(passed) + "_pathshowed";
     const bool animate = passed > 0 && data.get<int>(shownKey) == 0;
     sx::macros::set("flag_delay_appearance", animate ? "4" : "0.5");

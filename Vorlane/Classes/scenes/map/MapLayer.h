@@ -43,7 +43,8 @@ public:
     bool loadXmlEntity(const std::string& tag, const pugi::xml_node& element) override;
     bool setProperty(const std::string& property, const std::string& value) override;
 
-    // Rebuilds flags, curves and the cover from the player's progress.
+    // Rebuilds flags, curves and the cover from the player's progress: at the start, after an
+    // unlock, and when the map shows again with more levels passed.
     void activateLocations();
     void cb_showChoose(int level);
     void cb_gamelock(int level);
@@ -95,6 +96,7 @@ private:
     std::vector<sx::IntrusivePtr<eng::Sprite>> _dots;
     std::vector<std::string> _flagFiles;
     int _selected = -1;
+    int _activatedPassed = -1;  // the passed levels the flags were built for
     bool _useDialog = false;
     bool _hasFog = false;
     bool _flagsEnabled = true;
