@@ -113,7 +113,8 @@ TEST_F(PlayThroughTest, FromTheMainMenuThroughTheMapAndTheModeWindowToTheBattleP
     auto choose = shot("choose.png");
     EXPECT_TRUE(dark(at(*choose, 100, 170))) << "dimmed grass: " << show(at(*choose, 100, 170));
     EXPECT_TRUE(green(at(*choose, 683, 250))) << "Start: " << show(at(*choose, 683, 250));
-    EXPECT_TRUE(blue(at(*choose, 533, 460))) << "the Normal tab: " << show(at(*choose, 533, 460));
+    EXPECT_TRUE(green(at(*choose, 468, 458))) << "the Normal tab, chosen: " << show(at(*choose, 468, 458));
+    EXPECT_TRUE(blue(at(*choose, 768, 458))) << "the Hard tab: " << show(at(*choose, 768, 458));
 
     // The loading scene: its backdrop, the bar filled part of the way.
     auto loading = shot("loading.png");

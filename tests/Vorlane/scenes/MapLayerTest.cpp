@@ -314,6 +314,8 @@ TEST_F(MapLayerTest, TheModeWindowShowsTheLevelsFeesRewardsAndStars) {
     EXPECT_FALSE(window->findNode("normal")->isVisible());
     EXPECT_TRUE(window->findNode("hard")->isVisible());
     EXPECT_TRUE(window->findNode("caption/hard")->isVisible());
+    EXPECT_FALSE(dynamic_cast<eng::MenuItem*>(window->findNode("tabs/hard"))->isEnabled());
+    EXPECT_TRUE(dynamic_cast<eng::MenuItem*>(window->findNode("tabs/normal"))->isEnabled());
     // Its start buttons are the map's.
     auto* start = dynamic_cast<eng::MenuItem*>(window->findNode("hard/menu/start"));
     ASSERT_NE(start, nullptr);

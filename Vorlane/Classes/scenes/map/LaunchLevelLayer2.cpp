@@ -1,6 +1,7 @@
 #include "scenes/map/LaunchLevelLayer2.h"
 
 #include "Config.h"
+#include "engine/ui/MenuItem.h"
 #include "support/LevelParams.h"
 #include "support/UserData.h"
 #include "sx/Language.h"
@@ -64,4 +65,7 @@ void LaunchLevelLayer2::select(int mode) {
     for (const auto& [path, shown] : {std::pair{"normal", !hard}, std::pair{"hard", hard},
                                       std::pair{"caption/normal", !hard}, std::pair{"caption/hard", hard}})
         if (eng::Node* node = findNode(path)) node->setVisible(shown);
+    // The tab of the mode shown cannot be pressed again.
+    for (const auto& [path, selected] : {std::pair{"tabs/normal", !hard}, std::pair{"tabs/hard", hard}})
+        if (auto* tab = dynamic_cast<eng::MenuItem*>(findNode(path))) tab->setEnabled(!selected);
 }
