@@ -52,6 +52,16 @@ std::string resourcesProblem(const std::string& folder) {
     return {};
 }
 
+// Said when no display shows the game; without a frame limit the run then ends with status 1.
+constexpr const char* kNoDisplay =
+    "no display found: start the game on a desktop, or add --frames N with SDL_VIDEODRIVER=offscreen "
+    "(draws without a display) or --headless";
+
+bool offscreenAsked() {
+    const char* driver = std::getenv("SDL_VIDEODRIVER");
+    return driver && std::string_view(driver) == "offscreen";
+}
+
 std::unique_ptr<eng::SdlBackend> openWindow(const std::string& title, bool fullscreen, int width, int height,
                                             bool counted) {
     eng::SdlBackend::Config config;
@@ -61,8 +71,14 @@ std::unique_ptr<eng::SdlBackend> openWindow(const std::string& title, bool fulls
     config.height = height;
     config.followFocus = !counted;
     auto backend = std::make_unique<eng::SdlBackend>(config);
+    if (backend->isOpen() && backend->isOffscreen() && !offscreenAsked()) {
+        // The window library settled on drawing offscreen: no one would see the window.
+        if (!counted) return nullptr;
+        std::fprintf(stderr, "no display found: drawing offscreen\n");
+    }
     if (backend->isOpen()) return backend;
-    std::fprintf(stderr, "no window (%s); running headless\n", backend->getError().c_str());
+    std::fprintf(stderr, "no window (%s)%s\n", backend->getError().c_str(),
+                 counted ? "; running headless" : "");
     return nullptr;
 }
 
@@ -128,11 +144,7 @@ int main(int argc, char** argv) {
     const bool counted = options.frames != 0 || options.headless || !options.input.empty();
     bool headless = options.headless;
     if (!headless && !app::hasDisplay()) {
-        if (!counted)
-            return fail(
-                "no display found (DISPLAY and WAYLAND_DISPLAY are not set): start the game on a desktop, "
-                "or add --frames N with SDL_VIDEODRIVER=offscreen (draws without a display) or --headless",
-                1);
+        if (!counted) return fail(kNoDisplay, 1);
         std::fprintf(stderr, "no display found: drawing offscreen\n");
         setenv("SDL_VIDEODRIVER", "offscreen", 1);
     }
@@ -181,9 +193,16 @@ int main(int argc, char** argv) {
             director->replaceScene(
                 app::createScreenScene(options.screen, [director] { director->end(); }).get());
     }
-    if (headless && !counted)
-        return fail("no window could be opened, and without --frames the game would run unseen", 1);
-    if (headless && !shot.path.empty()) return fail("no screenshot: without a window nothing is drawn", 1);
+    // The game saves what it must and the engine lets go of everything, however the run ends.
+    auto finish = [&](int status) {
+        if (game) game->applicationWillTerminate();
+        game.reset();
+        director->reset();
+        return status;
+    };
+    if (headless && !counted) return finish(fail(kNoDisplay, 1));
+    if (headless && !shot.path.empty())
+        return finish(fail("no screenshot: no window opened, and without one nothing is drawn", 1));
 
     bool shotWritten = false;
     bool ranAll = true;
@@ -216,8 +235,6 @@ int main(int argc, char** argv) {
             printSummary(what.c_str());
         }
     }
-    if (game) game->applicationWillTerminate();
-
     int status = 0;
     if (!shot.path.empty()) {
         if (shotWritten) {
@@ -229,7 +246,5 @@ int main(int argc, char** argv) {
                      1);
         }
     }
-    game.reset();
-    director->reset();
-    return status;
+    return finish(status);
 }

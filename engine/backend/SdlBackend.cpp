@@ -54,8 +54,8 @@ SdlBackend::SdlBackend(const Config& config) {
         return;
     }
     const char* driver = SDL_GetCurrentVideoDriver();
-    const bool offscreen = driver && SDL_strcmp(driver, "offscreen") == 0;
-    _vsync = config.vsync && !offscreen && SDL_GL_SetSwapInterval(1) == 0;
+    _offscreen = driver && SDL_strcmp(driver, "offscreen") == 0;
+    _vsync = config.vsync && !_offscreen && SDL_GL_SetSwapInterval(1) == 0;
     _followFocus = config.followFocus;
     _lastFrameTicks = SDL_GetTicks64();
 }

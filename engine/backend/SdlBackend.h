@@ -33,6 +33,9 @@ public:
     ~SdlBackend() override;
     bool isOpen() const { return _window != nullptr && _context != nullptr; }
     const std::string& getError() const { return _error; }
+    // The window is drawn but shown nowhere: the offscreen driver, asked for or the one the
+    // window library falls back to when it finds no display.
+    bool isOffscreen() const { return _offscreen; }
 
     std::unique_ptr<RenderDevice> createRenderDevice() override;
     std::unique_ptr<AudioDevice> createAudioDevice() override;
@@ -56,6 +59,7 @@ private:
     SDL_Window* _window = nullptr;
     void* _context = nullptr;
     bool _vsync = false;
+    bool _offscreen = false;
     bool _followFocus = true;
     bool _mouseDown = false;
     std::string _error;

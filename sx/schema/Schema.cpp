@@ -369,11 +369,8 @@ bool Reader::flag(std::string_view name) const {
 }
 
 std::vector<std::string> Reader::words(std::string_view name) const {
-    std::vector<std::string> pieces;
-    split(pieces, value(name), ',');
     std::vector<std::string> words;
-    for (const std::string& piece : pieces)
-        if (std::string word = value::trimmed(piece); !word.empty()) words.push_back(std::move(word));
+    splitList(words, value(name), ',');
     return words;
 }
 

@@ -31,9 +31,9 @@ std::string readFile(const fs::path& path) {
 }
 
 // Runs the host in a fresh working folder with the content folder, an offscreen window and its
-// own player data, less the environment variables named in unset. A run that hangs is stopped at
-// 60 s.
-HostRun runHost(const std::string& args, const std::vector<std::string>& unset = {},
+// own player data; env names variables to remove, or sets them ("NAME=value"). A run that hangs is
+// stopped at 60 s.
+HostRun runHost(const std::string& args, const std::vector<std::string>& env = {},
                 const std::string& resources = VORLANE_RESOURCES_DIR) {
     static int runs = 0;
     HostRun run;
@@ -41,14 +41,18 @@ HostRun runHost(const std::string& args, const std::vector<std::string>& unset =
                  ("vorlane-host-" + std::to_string(getpid()) + "-" + std::to_string(++runs));
     fs::remove_all(run.folder);
     fs::create_directories(run.folder);
-    std::string env = "env XDG_DATA_HOME=data";
+    std::string unset, set = " XDG_DATA_HOME=data";
     bool offscreen = true;
-    for (const std::string& name : unset) {
-        env = "env -u " + name + " " + env.substr(4);
-        offscreen = offscreen && name != "SDL_VIDEODRIVER";
+    for (const std::string& entry : env) {
+        if (entry.find('=') != std::string::npos) {
+            set += " " + entry;
+        } else {
+            unset += " -u " + entry;
+        }
+        offscreen = offscreen && !entry.starts_with("SDL_VIDEODRIVER");
     }
-    if (offscreen) env += " SDL_VIDEODRIVER=offscreen";
-    const std::string command = "cd '" + run.folder.string() + "' && " + env + " timeout 60 '" +
+    if (offscreen) set += " SDL_VIDEODRIVER=offscreen";
+    const std::string command = "cd '" + run.folder.string() + "' && env" + unset + set + " timeout 60 '" +
                                 VORLANE_HOST_BINARY + "' --resources '" + resources + "' " + args +
                                 " >out.txt 2>err.txt";
     const int raw = std::system(command.c_str());
@@ -116,6 +120,14 @@ TEST(Host, TheScreenshotShowsTheSameMomentOfGameTimeAtFrameN) {
     ASSERT_TRUE(image) << "a relative path lands in the working folder";
     EXPECT_EQ(image->getWidth(), 1366);
     EXPECT_GT(litShare(*image), 0.005) << "the splash is still dark";
+    // Mid-fade, half a second in: the same picture on every run.
+    const HostRun first = runHost("--frames 30 --screenshot fade.png");
+    const HostRun second = runHost("--frames 30 --screenshot fade.png");
+    auto a = eng::Image::createWithFile((first.folder / "fade.png").string());
+    auto b = eng::Image::createWithFile((second.folder / "fade.png").string());
+    ASSERT_TRUE(a && b) << first.err << second.err;
+    EXPECT_GT(litShare(*a), 0.001) << "half a second in, the title shows";
+    EXPECT_TRUE(a->getPixels() == b->getPixels()) << "frame 30 shows another moment on another run";
     // The main menu at frame 400: a lit backdrop, every pixel above black.
     const HostRun menu = runHost("--frames 400 --screenshot menu.png");
     ASSERT_EQ(menu.status, 0) << menu.err;
@@ -145,6 +157,11 @@ TEST(Host, WithoutADisplayItSaysSoInsteadOfRunningUnseen) {
     EXPECT_EQ(counted.status, 0) << counted.err;
     EXPECT_NE(counted.err.find("drawing offscreen"), std::string::npos) << counted.err;
     EXPECT_TRUE(fs::exists(counted.folder / "shot.png"));
+    // A display that is named but not there: the window library would fall back to drawing
+    // offscreen, unseen.
+    const HostRun gone = runHost("", {"SDL_VIDEODRIVER", "WAYLAND_DISPLAY", "DISPLAY=:97"});
+    EXPECT_EQ(gone.status, 1);
+    EXPECT_NE(gone.err.find("no display found"), std::string::npos) << gone.err;
 }
 
 TEST(Host, TellsOfAMissingLanguageAndOfNoSoundInOneLineEach) {
