@@ -4,15 +4,14 @@
 // be on it.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 
 #include <unistd.h>
 
 #include "engine/render/Image.h"
+#include "tests/app/HostRun.h"
 
 namespace {
 
@@ -24,33 +23,18 @@ struct Rgb {
 
 class PlayThroughTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir = fs::temp_directory_path() / ("vorlane-playthrough-" + std::to_string(::getpid()));
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-    }
     void TearDown() override {
-        if (!HasFailure()) fs::remove_all(dir);
+        fs::remove(script);
+        if (!HasFailure() && !run.folder.empty()) fs::remove_all(run.folder);
     }
-    // Runs the host with the script ("@" stands for the test's folder); its output is kept there.
-    int play(std::string script) {
-        for (size_t at = script.find('@'); at != std::string::npos; at = script.find('@', at))
-            script.replace(at, 1, dir.string() + "/");
-        std::ofstream(dir / "script.txt") << script;
-        const std::string command = "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy XDG_DATA_HOME='" +
-                                    dir.string() + "' '" VORLANE_HOST "' --lang en --resources '" +
-                                    VORLANE_RESOURCES_DIR "' --input '" + (dir / "script.txt").string() +
-                                    "' > '" + (dir / "host.log").string() + "' 2>&1";
-        return std::system(command.c_str());
+    // Runs the host with the script; its screenshots land in the run's working folder.
+    void play(const std::string& text) {
+        std::ofstream(script) << text;
+        run = hosttest::runHost("--lang en --input '" + script.string() + "'", {"SDL_AUDIODRIVER=dummy"});
     }
-    std::string log() const {
-        std::ifstream in(dir / "host.log");
-        std::stringstream text;
-        text << in.rdbuf();
-        return text.str();
-    }
+    std::string output() const { return run.out + run.err; }
     eng::RefPtr<eng::Image> shot(const std::string& name) const {
-        return eng::Image::createWithFile((dir / name).string());
+        return eng::Image::createWithFile((run.folder / name).string());
     }
     // The colour at a design point of a 1366x768 shot (design y up, image rows top first).
     static Rgb at(const eng::Image& image, int x, int designY) {
@@ -71,30 +55,32 @@ protected:
     static bool red(Rgb c) { return c.r > 150 && c.g < 120 && c.b < 120; }
     static bool dark(Rgb c) { return c.r < 60 && c.g < 60 && c.b < 60; }
 
-    fs::path dir;
+    fs::path script =
+        fs::temp_directory_path() / ("vorlane-playthrough-" + std::to_string(::getpid()) + ".txt");
+    hosttest::HostRun run;
 };
 
 TEST_F(PlayThroughTest, FromTheMainMenuThroughTheMapAndTheModeWindowToTheBattlePlaceholderAndBack) {
     // Design points: Play in the menu's middle; flag 0 at 360x420 of the map picture, shown at
     // three quarters; the mode window's Start 130 points below the window's centre.
-    const int status = play(
-        "190 shot @menu.png\n"
+    play(
+        "190 shot menu.png\n"
         "200 tap 683 363\n"
-        "260 shot @map.png\n"
+        "260 shot map.png\n"
         "270 tap 270 325\n"
-        "320 shot @choose.png\n"
+        "320 shot choose.png\n"
         "330 tap 683 250\n"
-        "370 shot @loading.png\n"
-        "460 shot @battle.png\n"
+        "370 shot loading.png\n"
+        "460 shot battle.png\n"
         "470 key BACK\n"
-        "620 shot @map_again.png\n"
+        "620 shot map_again.png\n"
         "630 quit\n");
-    ASSERT_EQ(status, 0) << log();
+    ASSERT_EQ(run.status, 0) << output();
     // Every screen on the way loaded without a data error.
-    EXPECT_EQ(log().find("xmlLoader:"), std::string::npos) << log();
+    EXPECT_EQ(output().find("xmlLoader:"), std::string::npos) << output();
     for (const char* name :
          {"menu.png", "map.png", "choose.png", "loading.png", "battle.png", "map_again.png"})
-        ASSERT_TRUE(fs::exists(dir / name)) << name << "\n" << log();
+        ASSERT_TRUE(fs::exists(run.folder / name)) << name << "\n" << output();
 
     auto menu = shot("menu.png");
     ASSERT_TRUE(menu && menu->getWidth() == 1366 && menu->getHeight() == 768);
