@@ -47,7 +47,7 @@ inline Canvas cover() {
     Canvas c(256, 128);
     c.fill([](float, float) { return -1.f; },
            [](float x, float y) {
-               const float edge = std::clamp(x / 80, 0.f, 1.f);
+               const float edge = std::clamp(x / 24, 0.f, 1.f);
                const float wave = 0.08f * std::sin(y * 0.11f) + 0.05f * std::sin(y * 0.31f + x * 0.05f);
                const float a = std::clamp(edge * (0.9f + wave), 0.f, 1.f);
                return Rgba{0.78f + 0.06f * std::sin(x * 0.07f), 0.80f, 0.86f, 0.92f * a};
