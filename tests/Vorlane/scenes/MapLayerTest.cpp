@@ -271,6 +271,17 @@ TEST_F(MapLayerTest, ADragScrollsTheMapWithinItsPictureAndATapOpensAFlag) {
     touch(1, {600, 300});
     touch(2, {600, 300});
     EXPECT_EQ(map->getMap()->getPosition(), (eng::Vec2{-554, 0}));
+
+    // A touch down when a window opens ends unheard by the map: the next one still drags it.
+    map->getChooseWindow()->removeFromParent();
+    touch(0, {300, 300});
+    map->cb_showChoose(0);
+    touch(2, {300, 300});
+    map->getChooseWindow()->removeFromParent();
+    touch(0, {300, 300});
+    touch(1, {500, 300});
+    touch(2, {500, 300});
+    EXPECT_EQ(map->getMap()->getPosition(), (eng::Vec2{-354, 0}));
 }
 
 TEST_F(MapLayerTest, TheSimpleWindowOfTheFirstLaunchVersionStartsTheLevelToo) {

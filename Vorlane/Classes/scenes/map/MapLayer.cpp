@@ -185,6 +185,12 @@ void MapLayer::onEnter() {
     _flagsEnabled = true;
 }
 
+void MapLayer::onExit() {
+    // A touch that was down when the map stopped (a window, another scene) never ends here.
+    _drag->touchId = -1;
+    LayerExt::onExit();
+}
+
 void MapLayer::updateStars() {
     if (eng::Node* stars = getChildByPath("stars/value"))
         setText(stars, std::to_string(ScoreCounter::shared().getMoney(ScoreCounter::Stars)));

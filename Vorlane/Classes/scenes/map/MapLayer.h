@@ -39,6 +39,7 @@ public:
     ~MapLayer() override;
 
     void onEnter() override;
+    void onExit() override;
     Callback get_callback_by_description(const std::string& name) override;
     bool loadXmlEntity(const std::string& tag, const pugi::xml_node& element) override;
     bool setProperty(const std::string& property, const std::string& value) override;
