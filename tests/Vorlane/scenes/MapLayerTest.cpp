@@ -402,6 +402,9 @@ TEST_F(MapLayerTest, MissingDataLeavesTheMapUsable) {
     ASSERT_EQ(map->getLocations().size(), 2u);
     EXPECT_EQ(map->getLocations()[1].stars, 0);
     EXPECT_TRUE(logged("[scenes/maplayer_bad.xml] attribute [stars]")) << logLines.back();
+    // Fewer locations than the shipped level files: said once, the two flags still work.
+    EXPECT_TRUE(logged("[3] level files but [2] locations in [scenes/maplayer_bad.xml]"));
+    EXPECT_NE(map->getFlag(0), nullptr);
     director()->reset();
 
     // No description at all: an empty map with its back button.

@@ -125,6 +125,13 @@ void MapLayer::loadDescription(const std::string& description) {
         if (eng::Node* heroes = getChildByPath("menu/heroes")) heroes->setVisible(false);
     _hasFog = eng::FileUtils::getInstance()->isFileExist(kFogOfWar);
     UserData::shared().write<int>("locations_count", static_cast<int>(_locations.size()));
+    int levelFiles = 0;
+    while (eng::FileUtils::getInstance()->isFileExist(
+        LoadLevelScene::levelFile(levelFiles, LevelParams::Normal)))
+        ++levelFiles;
+    if (levelFiles > static_cast<int>(_locations.size()))
+        eng::log("MapLayer: [%d] level files but [%d] locations in [%s]; the levels past them have no flag",
+                 levelFiles, static_cast<int>(_locations.size()), description.c_str());
     activateLocations();
 }
 
