@@ -187,9 +187,10 @@ struct Applied {
 };
 
 // A property's value checked against its declaration, then set by the node's own type.
-Applied apply(eng::Node* node, NodeExt* ext, int number, std::string_view written, std::string_view value) {
-    if (ext && ext->setProperty(number, std::string(value))) return {Outcome::Handled};
-    const schema::NodeProperty* property = schema::propertiesOf(*node).find(number);
+Applied apply(eng::Node* node, NodeExt* ext, const schema::NodeProperties& properties, int number,
+              std::string_view written, std::string_view value) {
+    if (ext && ext->setProperty(number, value)) return {Outcome::Handled};
+    const schema::NodeProperty* property = properties.find(number);
     if (!property) return {schema::typesDeclaring(number).empty() ? Outcome::Unhandled : Outcome::WrongKind};
     if (!property->set) return {Outcome::Handled};
     if (!schema::plainlyFine(*property->entry, value)) {
@@ -243,7 +244,8 @@ bool setProperty(eng::Node* node, int number, const std::string& value) {
     ENG_ASSERT(node, "node");
     if (!node) return false;
     const std::string expanded = macros::parse(value);
-    const Applied result = apply(node, dynamic_cast<NodeExt*>(node), number, value, expanded);
+    const Applied result =
+        apply(node, dynamic_cast<NodeExt*>(node), schema::propertiesOf(*node), number, value, expanded);
     if (result.outcome == Outcome::Handled) return true;
     report(result, node, number, propertyTypeToStr(number), expanded);
     return false;
@@ -254,16 +256,16 @@ namespace detail {
 namespace {
 
 // `marked`: whether the value holds a '#' at all (else it cannot name a macro).
-bool setNumbered(eng::Node* node, NodeExt* ext, int number, std::string_view name, std::string_view value,
-                 bool marked) {
+bool setNumbered(eng::Node* node, NodeExt* ext, const schema::NodeProperties& properties, int number,
+                 std::string_view name, std::string_view value, bool marked) {
     Applied result{Outcome::Unhandled};
     if (number != kUnknown) {
         std::string expanded;
         if (!marked || !macros::hasReference(value)) {
-            result = apply(node, ext, number, value, value);
+            result = apply(node, ext, properties, number, value, value);
         } else {
             expanded = macros::parse(value);
-            result = apply(node, ext, number, value, expanded);
+            result = apply(node, ext, properties, number, value, expanded);
         }
         if (result.outcome == Outcome::Handled) return true;
         if (result.outcome == Outcome::BadValue) {
@@ -281,7 +283,7 @@ bool setNumbered(eng::Node* node, NodeExt* ext, int number, std::string_view nam
 
 bool setProperty(eng::Node* node, NodeExt* ext, std::string_view name, std::string_view value) {
     if (name == "template") return true;
-    return setNumbered(node, ext, strToPropertyType(name), name, value, true);
+    return setNumbered(node, ext, schema::propertiesOf(*node), strToPropertyType(name), name, value, true);
 }
 
 unsigned propertyGeneration() {
@@ -292,9 +294,9 @@ int propertyNumber(const char* name, size_t& length) {
     return table().numbers.find(name, length);
 }
 
-bool setProperty(eng::Node* node, NodeExt* ext, int number, std::string_view name, std::string_view value,
-                 bool marked) {
-    return setNumbered(node, ext, number, name, value, marked);
+bool setProperty(eng::Node* node, NodeExt* ext, const schema::NodeProperties& properties, int number,
+                 std::string_view name, std::string_view value, bool marked) {
+    return setNumbered(node, ext, properties, number, name, value, marked);
 }
 
 }  // namespace detail
