@@ -16,6 +16,7 @@
 #include "tools/artgen/Canvas.h"
 #include "tools/artgen/CreepArt.h"
 #include "tools/artgen/MapArt.h"
+#include "tools/artgen/RewardArt.h"
 #include "tools/artgen/ShopArt.h"
 #include "tools/artgen/UiArt.h"
 #include "tools/common/ToolArgs.h"
@@ -157,6 +158,8 @@ int main(int argc, char** argv) {
     if (!writeAtlas(creeps::pieces(), root / "images" / "units", "creeps", 1024)) return 1;
     // The shop's bonus items and gift box.
     if (!writeAtlas(shopart::pieces(), root / "images" / "shop", "shop", 256)) return 1;
+    // The daily wheel's and the roulette's pictures.
+    if (!writeAtlas(rewardart::pieces(), root / "images" / "rewards", "rewards", 512)) return 1;
     // The campaign map's flags (an atlas), its curve dot and cover, and the pop-up shadow.
     const std::filesystem::path map = root / "images" / "map";
     std::filesystem::create_directories(map);
