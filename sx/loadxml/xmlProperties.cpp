@@ -192,9 +192,11 @@ Applied apply(eng::Node* node, NodeExt* ext, int number, std::string_view writte
     const schema::NodeProperty* property = schema::propertiesOf(*node).find(number);
     if (!property) return {schema::typesDeclaring(number).empty() ? Outcome::Unhandled : Outcome::WrongKind};
     if (!property->set) return {Outcome::Handled};
-    std::string wrong = schema::problem(*property->entry, value, schema::Reading::Lenient);
-    if (!wrong.empty()) return {Outcome::BadValue, std::move(wrong)};
-    (*property->set)(*node, value, written);
+    if (!schema::plainlyFine(*property->entry, value)) {
+        std::string wrong = schema::problem(*property->entry, value, schema::Reading::Lenient);
+        if (!wrong.empty()) return {Outcome::BadValue, std::move(wrong)};
+    }
+    property->set(*node, value, written);
     return {Outcome::Handled};
 }
 

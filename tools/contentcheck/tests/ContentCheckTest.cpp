@@ -437,10 +437,9 @@ TEST_F(ContentCheckTest, EveryCampaignLevelHasItsEconomy) {
 
 // The command itself, as ./test.sh runs it on the shipped content.
 TEST_F(ContentCheckTest, CommandPrintsProblemsAndFailsOnThem) {
-    const auto run = [&](std::string& out) {
+    const auto run = [&](std::string& out, const char* errors = " 2>/dev/null") {
         out.clear();
-        FILE* pipe =
-            popen((std::string(CONTENTCHECK_COMMAND) + " " + root.string() + " 2>/dev/null").c_str(), "r");
+        FILE* pipe = popen((std::string(CONTENTCHECK_COMMAND) + " " + root.string() + errors).c_str(), "r");
         if (!pipe) return -1;
         char buffer[512];
         while (fgets(buffer, sizeof buffer, pipe)) out += buffer;
@@ -453,6 +452,9 @@ TEST_F(ContentCheckTest, CommandPrintsProblemsAndFailsOnThem) {
     write("ini/maps/map0.xml", level(R"(<left><p x="0" y="516"/><p x="1000" y="516"/></left>)", ""));
     EXPECT_EQ(run(out), 1);
     EXPECT_EQ(out, "ini/maps/map0.xml:4: route 0 has no [left] line\n");
+    // What was checked follows the problems, on the error stream; one problem is "1 problem".
+    EXPECT_EQ(run(out, " 2>&1"), 1);
+    EXPECT_EQ(out, "ini/maps/map0.xml:4: route 0 has no [left] line\n4 files, 1 problem\n");
 }
 
 // A frame named directly, through a macro of the description, or in a template the description
