@@ -5,7 +5,9 @@
 //   artgen RESOURCES_DIR
 //
 // writes images/showcase/showcase.png and .atlas, images/ui/ui.png and .atlas, the creeps'
-// frames images/units/creeps.png and .atlas, images/maings/progbar1.png and progbar2.png.
+// frames images/units/creeps.png and .atlas, the towers' images/units/towers.png and .atlas, the
+// shot and status visuals under images/effects/ and images/square.png, images/maings/progbar1.png
+// and progbar2.png.
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -14,6 +16,7 @@
 #include "tools/artgen/Atlas.h"
 #include "tools/artgen/Canvas.h"
 #include "tools/artgen/CreepArt.h"
+#include "tools/artgen/TowerArt.h"
 #include "tools/artgen/UiArt.h"
 #include "tools/common/ToolArgs.h"
 
@@ -152,5 +155,8 @@ int main(int argc, char** argv) {
     if (!writeAtlas(ui::pieces(), root / "images" / "ui", "ui", 1024)) return 1;
     // The creeps' walk and death frames, one page for the battle.
     if (!writeAtlas(creeps::pieces(), root / "images" / "units", "creeps", 1024)) return 1;
+    // The towers at each level with their bullets (images/units/towers.atlas), and the shot and
+    // status visuals under images/effects/ and images/square.png.
+    if (!towers::writeAll(root)) return 1;
     return 0;
 }
