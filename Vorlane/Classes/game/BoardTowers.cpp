@@ -68,6 +68,8 @@ GameBoard::UnitPtr GameBoard::buildTower(const std::string& kind, unsigned level
     }
     tower->setType(kUnitTower);
     tower->setLevel(level);
+    // The kind's number of levels, whichever level the description is of.
+    if (const unsigned levels = sxTowersInfo::shared().get_levels(kind)) tower->setMaxLevel(levels);
     return tower;
 }
 

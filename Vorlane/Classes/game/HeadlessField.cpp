@@ -12,6 +12,7 @@
 #include "engine/render/TextureCache.h"
 #include "game/RadiusEllipse.h"
 #include "game/unit/Unit.h"
+#include "sx/ParamCollection.h"
 #include "sx/common/Conversions.h"
 
 namespace {
@@ -161,8 +162,12 @@ void HeadlessField::onLevelFinished(const FinishLevelParams& record) {
 }
 
 void HeadlessField::createEffect(Unit* from, Unit* to, const std::string& effect) {
-    _journal.push_back("effect " + std::to_string(from ? from->getId() : 0) + ">" +
-                       std::to_string(to ? to->getId() : 0) + (effect.empty() ? "" : " " + effect));
+    const std::string ends =
+        std::to_string(from ? from->getId() : 0) + ">" + std::to_string(to ? to->getId() : 0);
+    _journal.push_back("effect " + ends + (effect.empty() ? "" : " " + effect));
+    // What a showing field would make (ShootsEffectsCreate), by its type; nothing is made here.
+    const std::string type = sx::ParamCollection(effect).get("type", "");
+    if (!type.empty()) _visuals.push_back(type + " " + ends);
 }
 
 size_t HeadlessField::countJournal(const std::string& word) const {

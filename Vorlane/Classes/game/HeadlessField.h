@@ -63,7 +63,7 @@ public:
     const std::vector<sx::IntrusivePtr<TowerPlace>>& getTowerPlaces() const { return _places; }
     // The place of that index on the field; null when there is none.
     TowerPlace* getTowerPlace(int index) const;
-    // The shot and status visuals the battle asked for ("fire 3", "laser 2>5", ...): a headless
+    // The shot visuals the battle asked for, by type and ends ("fire 3>5", "laser 2>7"): a headless
     // field makes none.
     const std::vector<std::string>& getVisuals() const { return _visuals; }
     const std::vector<std::string>& getExcludedTowers() const { return _excluded; }

@@ -284,7 +284,7 @@ float sxTowersInfo::get_sellRate(const std::string& kind) const {
 
 unsigned sxTowersInfo::get_levels(const std::string& kind) const {
     const towerInfo* info = find(kind);
-    return info ? static_cast<unsigned>(info->costs.size()) : 0;
+    return info ? static_cast<unsigned>(info->damage.size()) : 0;
 }
 
 bool sxTowersInfo::isExist(const std::string& kind) const {

@@ -52,7 +52,7 @@ public:
     std::string get_desc(const std::string& kind, unsigned level) const;
     int get_minlevel(const std::string& kind) const;
     float get_sellRate(const std::string& kind) const;
-    // Number of levels the kind has (its level descriptions).
+    // Number of levels the kind has (the "maxlevel" of its first level's description).
     unsigned get_levels(const std::string& kind) const;
 
     bool isExist(const std::string& kind) const;

@@ -268,3 +268,40 @@ TEST_F(TowerTest, StatisticsScaleToTheStrongestAndALevelThatCannotBeComputedShow
 }
 
 }  // namespace
+
+namespace {
+
+// The shipped table and descriptions: every kind, at every level, builds from its description,
+// names its kind and hurts a creep of a layer it may hit within its reach.
+class ShippedTowersTest : public gametest::BattleTest {};
+
+TEST_F(ShippedTowersTest, EveryKindAtEveryLevelBuildsAndHurtsACreepInReach) {
+    sxTowersInfo::shared().load();
+    const std::vector<std::string> kinds = sxTowersInfo::shared().kinds();
+    ASSERT_GE(kinds.size(), 4u);
+    loadBattle();
+    for (const std::string& kind : kinds) {
+        for (unsigned level = 1; level <= sxTowersInfo::shared().get_levels(kind); ++level) {
+            SCOPED_TRACE(kind + std::to_string(level));
+            board->clear();
+            loadBattle();
+            const Unit::Pointer tower = board->buildTower(kind, level, nullptr);
+            ASSERT_TRUE(tower);
+            EXPECT_EQ(tower->getName(), kind);
+            EXPECT_EQ(tower->getMaxLevel(), sxTowersInfo::shared().get_levels(kind));
+            const bool sky = (tower->getAllowTargets() & kUnitLayerEarth) == 0;
+            const Unit::Pointer creep =
+                board->createCreep(sky ? "creep_flyer" : "creep_tank", kRouteMain, sky ? 1 : 0);
+            ASSERT_TRUE(creep);
+            creep->getMover().setLocation({500, sky ? 600.f : 400.f});
+            creep->getMover().setVelocity(0);
+            creep->getMover().setDefaultVelocity(0);
+            tower->getMover().setLocation({500, sky ? 500.f : 300.f});
+            board->addUnit(tower);
+            steps(180);
+            EXPECT_LT(creep->getCurrentHealth(), creep->getHealth());
+        }
+    }
+}
+
+}  // namespace
