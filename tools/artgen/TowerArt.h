@@ -4,7 +4,7 @@
 // ground kinds) with the kind's own top; each level grows a ring of studs and a brighter trim.
 // The visuals are short frame runs: a splash that bursts and fades, a flickering bolt, flames,
 // sparks, a healing glow that swells, and single pictures for the beam, the ice block and the ice
-// patches.
+// patches (the beam is the white square the map art draws).
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -174,12 +174,6 @@ inline std::vector<Piece> healing(const std::string& prefix, Rgba colour) {
     return list;
 }
 
-inline Canvas square() {
-    Canvas c(8, 8);
-    c.fill(sdf::roundRect(0, 0, 8, 8, 0.01f), rgba(255, 255, 255));
-    return c;
-}
-
 inline Canvas iceBlock() {
     Canvas c(72, 88);
     c.fill(sdf::polygon({{8, 84}, {64, 84}, {70, 30}, {52, 4}, {18, 6}, {2, 34}}), rgba(170, 225, 255, 170));
@@ -205,7 +199,6 @@ inline bool writeAll(const std::filesystem::path& root) {
            writeAtlas(electro(), effects, "electro", 256) &&
            writeAtlas(healing("hill_blue_00", rgba(90, 170, 255)), effects, "healing.blue", 512) &&
            writeAtlas(healing("hill_red00", rgba(255, 90, 90)), effects, "healing.red", 512) &&
-           writePng(square(), root / "images" / "square.png") &&
            writePng(iceBlock(), effects / "ice_block.png") && writePng(icePatch(0), effects / "ice1.png") &&
            writePng(icePatch(1), effects / "ice2.png") && writePng(icePatch(2), effects / "ice3.png");
 }

@@ -6,8 +6,8 @@
 //
 // writes images/showcase/showcase.png and .atlas, images/ui/ui.png and .atlas, the creeps'
 // frames images/units/creeps.png and .atlas, the towers' images/units/towers.png and .atlas, the
-// shot and status visuals under images/effects/ and images/square.png, images/maings/progbar1.png
-// and progbar2.png.
+// shot and status visuals under images/effects/, images/maings/progbar1.png and progbar2.png,
+// images/map/flags.png and .atlas, point.png and cover.png, and images/square.png.
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -16,6 +16,7 @@
 #include "tools/artgen/Atlas.h"
 #include "tools/artgen/Canvas.h"
 #include "tools/artgen/CreepArt.h"
+#include "tools/artgen/MapArt.h"
 #include "tools/artgen/TowerArt.h"
 #include "tools/artgen/UiArt.h"
 #include "tools/common/ToolArgs.h"
@@ -156,7 +157,14 @@ int main(int argc, char** argv) {
     // The creeps' walk and death frames, one page for the battle.
     if (!writeAtlas(creeps::pieces(), root / "images" / "units", "creeps", 1024)) return 1;
     // The towers at each level with their bullets (images/units/towers.atlas), and the shot and
-    // status visuals under images/effects/ and images/square.png.
+    // status visuals under images/effects/ (the laser beam is images/square.png, below).
     if (!towers::writeAll(root)) return 1;
+    // The campaign map's flags (an atlas), its curve dot and cover, and the pop-up shadow.
+    const std::filesystem::path map = root / "images" / "map";
+    std::filesystem::create_directories(map);
+    if (!writeAtlas(mapart::pieces(), map, "flags", 256) || !writePng(mapart::dot(), map / "point.png") ||
+        !writePng(mapart::cover(), map / "cover.png") ||
+        !writePng(mapart::square(), root / "images" / "square.png"))
+        return 1;
     return 0;
 }

@@ -49,11 +49,17 @@ bool GameBoard::checkAvailableTarget(const Unit* target, const Unit* attacker) c
     return attacker->checkTargetByRadius(target);
 }
 
-GameBoard::Units GameBoard::chooseTargetsByScan(const Unit* unit) const {
+// The unit's current targets that are still available, in their order, at most `wanted`.
+GameBoard::Units GameBoard::keptTargets(const Unit* unit, size_t wanted) const {
     Units list;
     for (const UnitPtr& target : unit->targets())
-        if (checkAvailableTarget(target.ptr(), unit)) list.push_back(target);
+        if (list.size() < wanted && checkAvailableTarget(target.ptr(), unit)) list.push_back(target);
+    return list;
+}
+
+GameBoard::Units GameBoard::chooseTargetsByScan(const Unit* unit) const {
     const size_t wanted = static_cast<size_t>(std::max(0, unit->getMaxTargets()));
+    Units list = keptTargets(unit, wanted);
     for (const UnitPtr& candidate : _units) {
         if (list.size() >= wanted) break;
         if (!contains(list, candidate.ptr()) && checkAvailableTarget(candidate.ptr(), unit))
@@ -63,10 +69,8 @@ GameBoard::Units GameBoard::chooseTargetsByScan(const Unit* unit) const {
 }
 
 GameBoard::Units GameBoard::chooseTargets(const Unit* unit) const {
-    Units list;
-    for (const UnitPtr& target : unit->targets())
-        if (checkAvailableTarget(target.ptr(), unit)) list.push_back(target);
     const size_t wanted = static_cast<size_t>(std::max(0, unit->getMaxTargets()));
+    Units list = keptTargets(unit, wanted);
     if (list.size() >= wanted) return list;
 
     // Creeps are found through the grid; the few units creeps and "other" units target are kept

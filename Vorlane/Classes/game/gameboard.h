@@ -256,6 +256,7 @@ private:
     void checkWaveFinished();
     bool hasCreeps() const;
     Units chooseTargets(const Unit* unit) const;
+    Units keptTargets(const Unit* unit, size_t wanted) const;
     void reviveUnit(const UnitPtr& unit);
     bool isInsideBoard(const eng::Vec2& point) const;
     UnitPtr placeCreep(const UnitPtr& creep);
