@@ -204,7 +204,19 @@ TEST_F(BulletTest, ASecondFireHitOnABurningCreepAddsNoSecondBurning) {
 
 namespace {
 
-class ShotTest : public BulletTest {};
+class ShotTest : public BulletTest {
+protected:
+    // A target with a "skin" that burns, freezes, sparks and is slowed.
+    Unit::Pointer suffering() {
+        Unit::Pointer target = place("dummy", {500, 400});
+        auto skin = eng::Node::create();
+        skin->setName("skin");
+        target->addChild(skin.get());
+        for (sxEffect::TimedDamage& timed : target->getEffect().timed) timed.accumulated = 5;
+        target->getEffect().velocityMoveTimeLeft = 2;
+        return target;
+    }
+};
 
 TEST_F(ShotTest, AShotRunsItsEventsByIndexAndAngleBeforeItHits) {
     writeUnit("noted", R"(<noted unittype="tower" damage="5"><events>
@@ -240,12 +252,8 @@ TEST_F(ShotTest, EachShotTypeMakesItsVisualFromTheShippedPictures) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.description);
-        Unit::Pointer target = place("dummy", {500, 400});
-        auto skin = eng::Node::create();
-        skin->setName("skin");
-        target->addChild(skin.get());
-        for (sxEffect::TimedDamage& timed : target->getEffect().timed) timed.accumulated = 5;
-        target->getEffect().velocityMoveTimeLeft = 2;
+        Unit::Pointer target = suffering();
+        eng::Node* skin = target->getChildByName("skin");
         gunner->getMover().setLocation({500, 380});
         gunner->setRadius(100);
         gunner->getEffect().velocityTime = 2;
@@ -293,12 +301,8 @@ TEST_F(ShotTest, StatusVisualsGoWhenTheTargetNoLongerSuffersOrDies) {
     runScene()->addChild(field.ptr());
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        Unit::Pointer target = place("dummy", {500, 400});
-        auto skin = eng::Node::create();
-        skin->setName("skin");
-        target->addChild(skin.get());
-        for (sxEffect::TimedDamage& timed : target->getEffect().timed) timed.accumulated = 5;
-        target->getEffect().velocityMoveTimeLeft = 2;
+        Unit::Pointer target = suffering();
+        eng::Node* skin = target->getChildByName("skin");
         ShootsEffectsCreate(gunner.ptr(), target.ptr(), c.description, field.ptr());
         step(kStep, 3);
         ASSERT_TRUE(target->getChildByName(c.node));
