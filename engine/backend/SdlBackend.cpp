@@ -6,7 +6,6 @@
 
 #include "engine/audio/NullAudioDevice.h"
 #include "engine/backend/SdlKeys.h"
-#include "engine/base/Director.h"
 #include "engine/base/Log.h"
 #include "engine/net/CurlHttpTransport.h"
 #include "engine/platform/View.h"
@@ -54,7 +53,10 @@ SdlBackend::SdlBackend(const Config& config) {
         _window = nullptr;
         return;
     }
-    _vsync = config.vsync && SDL_GL_SetSwapInterval(1) == 0;
+    const char* driver = SDL_GetCurrentVideoDriver();
+    _offscreen = driver && SDL_strcmp(driver, "offscreen") == 0;
+    _vsync = config.vsync && !_offscreen && SDL_GL_SetSwapInterval(1) == 0;
+    _followFocus = config.followFocus;
     _lastFrameTicks = SDL_GetTicks64();
 }
 
@@ -95,7 +97,6 @@ float SdlBackend::pixelScale() const {
 bool SdlBackend::pollEvents(View& view) {
     SDL_Event e;
     const float s = _window ? pixelScale() : 1.0f;
-    Director* director = Director::getInstance();
     while (SDL_PollEvent(&e)) {
         switch (e.type) {
             case SDL_QUIT:
@@ -107,11 +108,11 @@ bool SdlBackend::pollEvents(View& view) {
                         break;
                     case SDL_WINDOWEVENT_FOCUS_LOST:
                     case SDL_WINDOWEVENT_MINIMIZED:
-                        director->enterBackground();
+                        if (_followFocus) wentToBackground(true);
                         break;
                     case SDL_WINDOWEVENT_FOCUS_GAINED:
                     case SDL_WINDOWEVENT_RESTORED:
-                        director->enterForeground();
+                        if (_followFocus) wentToBackground(false);
                         break;
                 }
                 break;

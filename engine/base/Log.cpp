@@ -66,7 +66,9 @@ std::string formatString(const char* format, ...) {
     return s;
 }
 
-void setAssertHandler(AssertHandler handler) { assertHandler() = std::move(handler); }
+void setAssertHandler(AssertHandler handler) {
+    assertHandler() = std::move(handler);
+}
 
 void assertFailed(const char* expression, const char* message, const char* file, int line) {
     if (assertHandler()) {

@@ -15,13 +15,14 @@ std::string formatString(const char* format, ...) __attribute__((format(printf, 
 
 // Programming errors. The default handler logs and aborts; tests install one that throws or
 // records, so that an assertion is observable.
-using AssertHandler = std::function<void(const char* expression, const char* message, const char* file, int line)>;
+using AssertHandler =
+    std::function<void(const char* expression, const char* message, const char* file, int line)>;
 void setAssertHandler(AssertHandler handler);  // empty restores the default
 void assertFailed(const char* expression, const char* message, const char* file, int line);
 
 }  // namespace eng
 
-#define ENG_ASSERT(cond, msg)                                                   \
-    do {                                                                        \
-        if (!(cond)) ::eng::assertFailed(#cond, (msg), __FILE__, __LINE__);     \
+#define ENG_ASSERT(cond, msg)                                               \
+    do {                                                                    \
+        if (!(cond)) ::eng::assertFailed(#cond, (msg), __FILE__, __LINE__); \
     } while (0)

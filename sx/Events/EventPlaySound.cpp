@@ -2,12 +2,13 @@
 
 #include <algorithm>
 
-#include "engine/base/Director.h"
 #include "engine/base/Log.h"
 #include "engine/base/Scheduler.h"
+#include "engine/director/Director.h"
 #include "sx/Audio/AudioEngine.h"
 #include "sx/common/Conversions.h"
-#include "sx/loadxml/macros.h"
+#include "sx/common/macros.h"
+#include "sx/schema/Schema.h"
 
 namespace sx {
 
@@ -89,5 +90,11 @@ void EventPlaySound::stop() {
     const int playing = currentSoundNumber();
     if (playing != -1) AudioEngine::shared().stopEffect(playing);
 }
+
+namespace {
+
+const schema::Declaration kPlaysound("playsound", "event", [](schema::Type&) {});
+
+}  // namespace
 
 }  // namespace sx
