@@ -128,9 +128,7 @@ bool Service::handles(std::string_view path) const {
            path == p::loadingReport || path == p::gameFinish || path == p::file;
 }
 
-std::optional<std::int64_t> Service::sessionPlayer(std::string_view token) {
-    if (token.empty() || token.size() > 64) return std::nullopt;
-    const std::string hash = sha256Hex(token);
+std::optional<std::int64_t> Service::sessionPlayer(const std::string& hash) {
     if (auto known = sessions_.find(hash)) return known;
     std::optional<std::string> stored;
     store_.transact([&](Transaction& tx) { stored = tx.get(sessionKey(hash)); });
@@ -150,7 +148,10 @@ ScriptReply Service::handle(const ScriptRequest& request) {
             if (request.path == protocol::path::statistic) return statistic(c);
             return file(c);
         }
-        const auto player = sessionPlayer(request.sessionToken);
+        if (request.sessionToken.empty() || request.sessionToken.size() > 64)
+            return refusal(result::noSession, "no valid session cookie");
+        const std::string session = sha256Hex(request.sessionToken);
+        const auto player = sessionPlayer(session);
         if (!player) return refusal(result::noSession, "no valid session cookie");
         c.player = *player;
         const auto id = c.integer(field::id, 1, INT64_MAX);
@@ -161,7 +162,6 @@ ScriptReply Service::handle(const ScriptRequest& request) {
             reply.player = c.player;
             return reply;
         }
-        const std::string session = sha256Hex(request.sessionToken);
         if (!guard_.allow(session)) return refusal(result::tooMany, "rate limit");
         ScriptReply reply;
         if (request.path == protocol::path::findOpponent)

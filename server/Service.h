@@ -52,7 +52,8 @@ private:
     ScriptReply gameFinish(Context& c);
     ScriptReply file(Context& c);
 
-    std::optional<std::int64_t> sessionPlayer(std::string_view token);
+    // The player of the session whose token has this hash.
+    std::optional<std::int64_t> sessionPlayer(const std::string& hash);
 
     Store& store_;
     Rules rules_;
