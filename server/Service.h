@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 
@@ -61,6 +62,7 @@ private:
     std::string clientIdKey_;
     SessionGuard guard_;
     SessionCache sessions_;
+    std::mutex searchMutex_;
 };
 
 }  // namespace server
