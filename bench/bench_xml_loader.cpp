@@ -1,7 +1,8 @@
 // Loading a generated node description of about 1 MB (thousands of nodes, templates, macros) into
-// a tree, against pugixml parsing the same bytes alone. Each iteration times both; the counters
-// give the mean of each in milliseconds and their ratio (the target is a ratio of at most 4), and
-// the mean time to free the tree beside them.
+// a tree, against pugixml parsing the same bytes alone, read from the file and parsed in place as
+// the loader does. Each iteration times both; the counters give the mean of each in milliseconds
+// and their ratio (the target is a ratio of at most 4), and the mean time to free the tree beside
+// them.
 // The whole load reads and parses the file afresh each time, its templates too (the loader's cache
 // of parsed files is emptied); within one load each template file is parsed once and reused, as
 // it is for any screen.
@@ -107,8 +108,10 @@ void BM_XmlLoad(benchmark::State& state) {
     for (auto _ : state) {
         const auto t0 = Clock::now();
         {
+            // Read and parsed in place, as the loader reads a file.
+            std::string text = eng::FileUtils::getInstance()->getStringFromFile("bench/screen.xml");
             pugi::xml_document document;
-            benchmark::DoNotOptimize(document.load_buffer(files.text.data(), files.text.size()));
+            benchmark::DoNotOptimize(document.load_buffer_inplace(text.data(), text.size()));
         }
         const auto t1 = Clock::now();
         sx::xmlLoader::purgeCache();

@@ -37,10 +37,18 @@ std::uint8_t toByte(int value) {
 }
 
 const NodeDeclaration<eng::Node> kNode("node", "", [](NodeBuilder<eng::Node>& type) {
-    // Consumed by building and finding nodes.
+    // Consumed by building and finding nodes, and the child elements the loader reads itself.
     type.consumed("type", kType, Kind::Text)
         .consumed("path", kPath, Kind::Text)
-        .consumed("template", kTemplate, Kind::File);
+        .consumed("template", kTemplate, Kind::File)
+        .consumed("macroses", kUnknown, Kind::Text);
+    type.type()
+        .child("children", "node/children")
+        .child("children_nonscissor", "node/children")
+        .child("items", "node/children")
+        .child("actions", "node/actions")
+        .child("events", "node/events")
+        .child("macroses", "node/macroses");
     type.property("pos", kPosition, Kind::Point,
                   [](eng::Node& n, std::string_view v) { n.setPosition(strToPoint(v)); })
         .property("x", kPositionX, Kind::Float,
@@ -95,6 +103,12 @@ const NodeDeclaration<eng::Node> kNode("node", "", [](NodeBuilder<eng::Node>& ty
             }
         });
 });
+
+// What the child elements hold is read (and checked) by the loader's own walk.
+const schema::Declaration kChildren("node/children", "", [](schema::Type& type) { type.openChildren(); });
+const schema::Declaration kActions("node/actions", "", [](schema::Type& type) { type.openChildren(); });
+const schema::Declaration kEvents("node/events", "", [](schema::Type& type) { type.openChildren(); });
+const schema::Declaration kMacroses("node/macroses", "", [](schema::Type& type) { type.openChildren(); });
 
 const NodeDeclaration<eng::Sprite> kSprite("sprite", "node", [](NodeBuilder<eng::Sprite>& type) {
     type.property("image", kImage, Kind::Picture,

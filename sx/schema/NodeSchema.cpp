@@ -5,6 +5,8 @@
 #include <typeinfo>
 #include <unordered_map>
 
+#include "engine/base/Log.h"
+
 namespace sx::schema {
 
 namespace {
@@ -40,7 +42,11 @@ struct NodeTypes {
         NodeProperties properties;
         for (const auto& [name, cls] : classes) {
             const Type* type = find(name);
-            if (type && cls.isA(node)) properties._types.push_back(type);
+            if (!type || !cls.isA(node)) continue;
+            properties._types.push_back(type);
+            // Once per class: every lookup cuts the chain where it loops.
+            if (const std::string loop = baseLoop(name); !loop.empty())
+                eng::log("[%s] base types loop: %s", name.c_str(), loop.c_str());
         }
         // The most derived first; mixins (no base) after the classes of the same depth.
         std::stable_sort(properties._types.begin(), properties._types.end(),
@@ -54,7 +60,7 @@ struct NodeTypes {
                 NodeProperty& property = properties._byNumber[slot];
                 if (property.entry) continue;  // a more derived type has it
                 auto set = setters.find(entry.name);
-                property = {&entry, set == setters.end() ? nullptr : &set->second, type};
+                property = {&entry, set == setters.end() ? nullptr : set->second, type};
             }
         }
         return properties;
@@ -84,6 +90,16 @@ const NodeProperties& propertiesOf(const eng::Node& node) {
     return it->second;
 }
 
+bool consumedByLoader(std::string_view name) {
+    for (const auto& [typeName, cls] : NodeTypes::shared().classes) {
+        const Type* type = find(typeName);
+        if (!type) continue;
+        for (const Entry& entry : type->ownEntries())
+            if (entry.name == name && !cls.setters.count(name)) return true;
+    }
+    return false;
+}
+
 std::string typesDeclaring(int number) {
     std::string names;
     for (const auto& [name, cls] : NodeTypes::shared().classes) {
@@ -107,7 +123,7 @@ void declareNode(Type& type, std::function<bool(const eng::Node&)> isA) {
 }
 
 void addSetter(const Type& type, const std::string& name, Setter set) {
-    NodeTypes::shared().classes[type.name()].setters[name] = std::move(set);
+    NodeTypes::shared().classes[type.name()].setters[name] = set;
 }
 
 }  // namespace detail

@@ -1,7 +1,6 @@
 #include "sx/schema/Schema.h"
 
 #include <algorithm>
-#include <charconv>
 #include <climits>
 #include <cmath>
 #include <map>
@@ -107,7 +106,10 @@ std::string problem(const Entry& entry, std::string_view value, Reading reading)
     switch (entry.kind) {
         case Kind::Int: {
             long long number = 0;
-            if (value::readInt(value, number)) return rangeProblem(entry, static_cast<double>(number));
+            if (value::readInt(value, number)) {
+                if (number < INT_MIN || number > INT_MAX) return "is beyond the range of an integer";
+                return rangeProblem(entry, static_cast<double>(number));
+            }
             if (lenient) return rangeProblem(entry, strToInt(value));
             return "is not an integer";
         }
@@ -140,6 +142,25 @@ std::string problem(const Entry& entry, std::string_view value, Reading reading)
         }
         default:
             return "";
+    }
+}
+
+bool plainlyFine(const Entry& entry, std::string_view value) {
+    switch (entry.kind) {
+        case Kind::Int:
+        case Kind::Float:
+        case Kind::Point:
+        case Kind::Size:
+        case Kind::Rect:
+            if (entry.low > -std::numeric_limits<double>::infinity() ||
+                entry.high < std::numeric_limits<double>::infinity())
+                return false;
+            return entry.kind == Kind::Int || !value::namesNonFinite(value);
+        case Kind::Word:
+        case Kind::WordList:
+            return entry.words.empty();
+        default:
+            return true;
     }
 }
 

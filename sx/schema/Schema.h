@@ -36,9 +36,9 @@
 //
 // Decided here:
 // - Numbers are finite: NaN and infinities are refused by every Int and Float entry; a range is
-//   inclusive. Int values must read whole ("12px" is refused) and fit an int.
+//   inclusive. Int values must read whole ("12px" is refused) and fit an int (32 bits).
 // - A value that names a macro ("##name##") is only known when the game runs: validate() skips its
-//   kind, the Reader sees it already expanded by its caller.
+//   kind. A Reader reads values as written (the formats it reads name no macros).
 // - A name declared again replaces the earlier declaration (a test may declare a type of its own).
 // - Entries and children are looked up through the base chain, the type's own first; a base
 //   chain that loops is reported as the whole chain ("a -> b -> a") and cut where it loops.
@@ -82,6 +82,10 @@ enum class Reading { Strict, Lenient };
 // "" when the value is fine, else what is wrong with it ("is not an integer", "is below 0"...), to
 // follow the value in a message.
 std::string problem(const Entry& entry, std::string_view value, Reading reading = Reading::Strict);
+// A quick test, for every property the loader applies: true when the value is surely fine for a
+// lenient reading (no range to hold, no letter or digit run that could make a number non-finite);
+// false means problem() must decide.
+bool plainlyFine(const Entry& entry, std::string_view value);
 
 class Type {
 public:

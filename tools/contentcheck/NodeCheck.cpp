@@ -25,8 +25,9 @@ bool isEventType(const std::string& type) {
     return declared && declared->derivesFrom("event");
 }
 
+// What the loader reads itself, and the node's name: none of the content rules apply to them.
 bool isHeadAttribute(const std::string& name) {
-    return name == "type" || name == "template" || name == "macroses" || name == "name" || name == "path";
+    return name == "name" || sx::schema::consumedByLoader(name);
 }
 
 // Values the loader expands from macros are known only when the game runs.
@@ -247,8 +248,9 @@ void checkAttributes(Checker& checker, const XmlFile& file, const std::string& n
 
 bool looksLikeNodeDescription(const pugi::xml_node& root) {
     if (root.attribute("type") || root.attribute("template")) return true;
-    for (const char* child : {"children", "items", "children_nonscissor", "actions", "events", "macroses"})
-        if (root.child(child)) return true;
+    const sx::schema::Type* node = sx::schema::find("node");
+    for (const pugi::xml_node& child : root.children())
+        if (child.type() == pugi::node_element && node && node->childType(child.name())) return true;
     return false;
 }
 

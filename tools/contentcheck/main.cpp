@@ -26,7 +26,8 @@ int main(int argc, char** argv) {
     contentcheck::Checker checker(std::filesystem::absolute(args[0]).lexically_normal().string());
     const auto problems = checker.run();
     for (const auto& problem : problems) std::printf("%s\n", problem.text().c_str());
-    // What was checked: on the standard output when all is well, beside the problems otherwise.
+    // What was checked: on the standard output when all is well, after the problems otherwise.
+    std::fflush(stdout);
     std::fprintf(problems.empty() ? stdout : stderr, "%zu file%s, %zu problem%s\n", checker.filesChecked(),
                  checker.filesChecked() == 1 ? "" : "s", problems.size(), problems.size() == 1 ? "" : "s");
     return problems.empty() ? 0 : 1;

@@ -137,9 +137,9 @@ public:
         sx::xmlLoader::bookProperty("late_booked", kLate);
         return NodeExt_::init();
     }
-    bool setProperty(int property, const std::string& value) override {
+    bool setProperty(int property, std::string_view value) override {
         if (property != kLate) return false;
-        sxtest::journal().push_back("late_booked=" + value);
+        sxtest::journal().push_back("late_booked=" + std::string(value));
         return true;
     }
     using NodeExt::setProperty;
@@ -165,6 +165,13 @@ TEST_F(XmlLoaderTest, ATemplateThatIncludesItselfIsCut) {
     auto node = sx::xmlLoader::load_node("sx/loop_a.xml");
     EXPECT_EQ(node, nullptr);
     EXPECT_TRUE(logged("template [sx/loop_a.xml] includes itself"));
+    // The whole loop, so that the designer sees where to cut it.
+    EXPECT_TRUE(
+        logged("includes itself: sx/loop_a.xml -> sx/loop_b.xml -> sx/loop_a.xml; not applied again"));
+    EXPECT_EQ(
+        sx::xmlLoader::templateChain("sx/loop_b.xml").problem,
+        "template [sx/loop_b.xml] includes itself: sx/loop_b.xml -> sx/loop_a.xml -> sx/loop_b.xml; not "
+        "applied again");
 }
 
 TEST_F(XmlLoaderTest, MacrosInAttributesAndMacroses) {
