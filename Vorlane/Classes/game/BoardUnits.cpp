@@ -208,4 +208,5 @@ void GameBoard::clear() {
     _rewarded.clear();
     _killed.clear();
     _scored.clear();
+    _towerPlaces.clear();
 }
