@@ -5,7 +5,7 @@
 #include "game/gameboard.h"
 #include "support/ScoreCounter.h"
 #include "sx/Audio/AudioEngine.h"
-#include "sx/loadxml/macros.h"
+#include "sx/common/macros.h"
 
 namespace {
 

@@ -35,24 +35,31 @@ bool contains(const GameBoard::Units& list, const Unit* unit) {
 }  // namespace
 
 bool GameBoard::checkAvailableTarget(const Unit* target, const Unit* attacker) const {
+    // All of these must hold; the cheapest are asked first.
     if (!target || !attacker || target == attacker) return false;
     if (target->getCurrentHealth() <= 0) return false;
-    if (target->currentState() == MachineUnit::kStateEnter) return false;
     if ((target->getUnitLayer() & attacker->getAllowTargets()) == 0) return false;
+    if (!typeAllows(attacker->getType(), target->getType())) return false;
     const eng::Vec2 p = target->getPosition();
     if (!(p.x > kTargetInset && p.y > kTargetInset && p.x < _size.width - kTargetInset &&
           p.y < _size.height - kTargetInset))
         return false;
-    if (!typeAllows(attacker->getType(), target->getType())) return false;
     if (!checkRadiusByEllipse(attacker->getPosition(), p, attacker->getRadius(), isometric())) return false;
+    if (target->currentState() == MachineUnit::kStateEnter) return false;
     return attacker->checkTargetByRadius(target);
 }
 
-GameBoard::Units GameBoard::chooseTargetsByScan(const Unit* unit) const {
+// The unit's current targets that are still available, in their order, at most `wanted`.
+GameBoard::Units GameBoard::keptTargets(const Unit* unit, size_t wanted) const {
     Units list;
     for (const UnitPtr& target : unit->targets())
-        if (checkAvailableTarget(target.ptr(), unit)) list.push_back(target);
+        if (list.size() < wanted && checkAvailableTarget(target.ptr(), unit)) list.push_back(target);
+    return list;
+}
+
+GameBoard::Units GameBoard::chooseTargetsByScan(const Unit* unit) const {
     const size_t wanted = static_cast<size_t>(std::max(0, unit->getMaxTargets()));
+    Units list = keptTargets(unit, wanted);
     for (const UnitPtr& candidate : _units) {
         if (list.size() >= wanted) break;
         if (!contains(list, candidate.ptr()) && checkAvailableTarget(candidate.ptr(), unit))
@@ -62,13 +69,12 @@ GameBoard::Units GameBoard::chooseTargetsByScan(const Unit* unit) const {
 }
 
 GameBoard::Units GameBoard::chooseTargets(const Unit* unit) const {
-    Units list;
-    for (const UnitPtr& target : unit->targets())
-        if (checkAvailableTarget(target.ptr(), unit)) list.push_back(target);
     const size_t wanted = static_cast<size_t>(std::max(0, unit->getMaxTargets()));
+    Units list = keptTargets(unit, wanted);
     if (list.size() >= wanted) return list;
 
-    // Only creeps are in the grid; the few units creeps and "other" units target are walked.
+    // Creeps are found through the grid; the few units creeps and "other" units target are kept
+    // in lists of their own, in the order of the units vector.
     thread_local std::vector<int> found;
     found.clear();
     auto consider = [&](int index) {
@@ -76,9 +82,10 @@ GameBoard::Units GameBoard::chooseTargets(const Unit* unit) const {
         if (checkAvailableTarget(candidate, unit) && !contains(list, candidate)) found.push_back(index);
     };
     const int type = unit->getType();
-    if (type == kUnitCreep || type == kUnitOther) {
-        for (size_t i = 0; i < _units.size(); ++i)
-            if (typeAllows(type, _units[i]->getType())) consider(static_cast<int>(i));
+    if (type == kUnitCreep) {
+        for (const int index : _troopIndexes) consider(index);
+    } else if (type == kUnitOther) {
+        for (const int index : _otherIndexes) consider(index);
     } else {
         const float radius = std::max(0.f, unit->getRadius());
         _grid.forEachNear(unit->getPosition(), radius, radius / isometric(), consider);
@@ -93,8 +100,18 @@ GameBoard::Units GameBoard::chooseTargets(const Unit* unit) const {
 void GameBoard::refreshTargetsForTowers() {
     lockUnits();
     _grid.reset(_size, kGridCell);
-    for (size_t i = 0; i < _units.size(); ++i)
-        if (_units[i]->getType() == kUnitCreep) _grid.insert(static_cast<int>(i), _units[i]->getPosition());
+    _troopIndexes.clear();
+    _otherIndexes.clear();
+    for (size_t i = 0; i < _units.size(); ++i) {
+        const int type = _units[i]->getType();
+        const int index = static_cast<int>(i);
+        if (type == kUnitCreep)
+            _grid.insert(index, _units[i]->getPosition());
+        else if (type == kUnitDesant || type == kUnitHero)
+            _troopIndexes.push_back(index);
+        else if (type == kUnitOther)
+            _otherIndexes.push_back(index);
+    }
     for (size_t i = 0; i < _units.size(); ++i) {
         Unit* unit = _units[i].ptr();
         unit->capture_targets(chooseTargets(unit));

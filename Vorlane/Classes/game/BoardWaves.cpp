@@ -5,7 +5,7 @@
 #include "game/gameboard.h"
 #include "game/unit/UnitInfo.h"
 #include "sx/Audio/AudioEngine.h"
-#include "sx/loadxml/macros.h"
+#include "sx/common/macros.h"
 
 void GameBoard::setWaveCallUp(WaveCallUp* callUp) {
     if (callUp) {

@@ -4,7 +4,7 @@
 
 #include "game/gameboard.h"
 #include "sx/Audio/AudioEngine.h"
-#include "sx/loadxml/macros.h"
+#include "sx/common/macros.h"
 
 int IconCallUp::bonus(int maxBonus, float seconds, float delay) {
     if (!(delay > 0.001f)) return 0;

@@ -62,9 +62,12 @@ public:
 
     // Each reader clears its output first.
     void loadLevelParams(const pugi::xml_node& node);
-    static void loadRoutes(std::map<int, TripleRoute>& routes, const pugi::xml_node& node);
-    static void loadRoute(Route& points, const pugi::xml_node& node);
-    static void loadTowerPlaces(std::vector<TowerPlaseDef>& places, const pugi::xml_node& node);
+    // `file` names the level in log lines about refused values.
+    static void loadRoutes(std::map<int, TripleRoute>& routes, const pugi::xml_node& node,
+                           const std::string& file = "");
+    static void loadRoute(Route& points, const pugi::xml_node& node, const std::string& file = "");
+    static void loadTowerPlaces(std::vector<TowerPlaseDef>& places, const pugi::xml_node& node,
+                                const std::string& file = "");
     static void loadEvents(std::map<std::string, sx::EventsList>& events, const pugi::xml_node& node);
 
     // Runs that event list on the field; an unknown name does nothing.
@@ -245,6 +248,7 @@ private:
     void checkWaveFinished();
     bool hasCreeps() const;
     Units chooseTargets(const Unit* unit) const;
+    Units keptTargets(const Unit* unit, size_t wanted) const;
     void reviveUnit(const UnitPtr& unit);
     bool isInsideBoard(const eng::Vec2& point) const;
     UnitPtr placeCreep(const UnitPtr& creep);
@@ -299,6 +303,8 @@ private:
     BattleReports* _reports = &BattleReports::standard();
     FinishObserver _finishObserver;
     TargetGrid _grid;
+    std::vector<int> _troopIndexes;
+    std::vector<int> _otherIndexes;
     WaveGenerator _waves{this};
     std::unique_ptr<WaveCallUp> _ownCallUp;
     WaveCallUp* _callUp = nullptr;

@@ -69,6 +69,15 @@ TEST_F(TargetingTest, AvailabilityTakesHealthStateLayerAreaTypeAndTheRadiusEllip
     }
 }
 
+TEST_F(TargetingTest, UnitsByRadiusUseTheEllipseWhateverTheirKind) {
+    Unit::Pointer side = make(kUnitTower, {590, 400});
+    Unit::Pointer above = make(kUnitCreep, {500, 460});  // dy counts 120
+    Unit::Pointer near = make(kUnitHero, {500, 440});
+    GameBoard::Units found;
+    board->getTargetsByRadius(found, {500, 400}, 100);
+    EXPECT_EQ(found, (GameBoard::Units{side, near}));
+}
+
 TEST_F(TargetingTest, ATargetOnceTakenStaysFirstAndTheEarliestJoinedFillsUp) {
     Unit::Pointer tower = make(kUnitTower, {500, 400});
     tower->setRadius(300);

@@ -1,5 +1,6 @@
 #include "BattleTest.h"
 #include "game/unit/UnitType.h"
+#include "support/UserData.h"
 
 namespace {
 
@@ -163,6 +164,72 @@ TEST_F(BattleTest, PushEventCallbacksDriveTheMachine) {
     EXPECT_FALSE(u->get_callback_by_description("push_event:fly"));
     EXPECT_TRUE(logged("names no event"));
     u->clear();
+}
+
+}  // namespace
+
+namespace {
+
+using gametest::BattleTest;
+
+TEST_F(BattleTest, DrawingOrderPutsTheSkyAboveAndAStandingCreepDoesNotTurn) {
+    struct Case {
+        const char* layer;
+        int extra;
+        eng::Vec2 to;
+        int z;
+    };
+    const Case cases[] = {
+        {"earth", 0, {300, 300}, -300},
+        {"earth", 5, {300, 120}, -115},
+        {"sky", 0, {300, 700}, 9000},
+        {"sky", 3, {300, -50}, 9003},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.layer << " +" << c.extra << " at y " << c.to.y);
+        writeUnit("layered", std::string("<layered unitlayer=\"") + c.layer + "\" additionalzorder=\"" +
+                                 std::to_string(c.extra) + "\" velocity=\"10\"/>");
+        Unit::Pointer u = Unit::create(board.ptr(), "ini/units", "layered.xml");
+        u->getMover().setLocation(c.to);
+        EXPECT_EQ(u->getLocalZOrder(), c.z);
+        u->clear();
+    }
+    writeUnit("turner", R"(<turner><mover><params><allowangles value="0,180"/><thresold value="90"/></params></mover>
+        <events><list name="on_rotate180"><note mark="turned"/></list></events></turner>)");
+    Unit::Pointer still = Unit::create(board.ptr(), "ini/units", "turner.xml");
+    still->getMover().setLocation({-10, 0});  // leftwards, but a creep at speed 0 stands
+    EXPECT_EQ(still->getDirection(), -1);
+    still->getMover().setVelocity(5);
+    still->getMover().setLocation({-20, 0});
+    EXPECT_EQ(still->getDirection(), 180);
+    EXPECT_EQ(gametest::eventJournal().size(), 1u);
+    still->clear();
+}
+
+TEST_F(BattleTest, FastModeRunsMoreStepsNeverABiggerOne) {
+    struct Case {
+        float frame;
+        int speed;
+        long long steps;
+    };
+    const Case cases[] = {{1.f / 60, 1, 1}, {1.f / 30, 1, 2}, {1.f / 60, 3, 3}, {1.f / 120, 1, 0}, {5, 1, 15}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.frame << " s at x" << c.speed);
+        loadBattle();
+        board->advance(c.frame * 1.0001f, c.speed);
+        EXPECT_EQ(board->getStepCount(), c.steps);  // a long frame is cut to a quarter second
+        EXPECT_NEAR(board->getBattleTime(), c.steps * GameBoard::kStep, 1e-4);
+    }
+}
+
+TEST_F(BattleTest, TheFirstBoardGrantsTheDefaultBonusItemsOnce) {
+    UserData::shared().clear();
+    const int before = UserData::shared().bonusitem_count(1);
+    auto first = GameBoard::create();
+    const int granted = UserData::shared().bonusitem_count(1);
+    auto second = GameBoard::create();
+    EXPECT_EQ(granted, before + 3);  // "mine": default 1, initcount 3
+    EXPECT_EQ(UserData::shared().bonusitem_count(1), granted);
 }
 
 }  // namespace

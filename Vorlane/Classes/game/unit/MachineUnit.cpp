@@ -29,11 +29,6 @@ bool MachineUnit::init() {
     return true;
 }
 
-int MachineUnit::currentState() const {
-    const sx::FiniteState::State* state = current_state();
-    return state ? state->get_name() : 0;
-}
-
 void MachineUnit::update(float dt) {
     process();
     if (sx::FiniteState::State* state = current_state()) state->update(&dt);
@@ -87,6 +82,7 @@ void MachineUnit::load_params(const pugi::xml_node& element) {
 }
 
 void MachineUnit::onEntry(int state) {
+    _state = state;
     switch (state) {
         case kStateEnter:
             _timer = _enterDuration;

@@ -45,7 +45,7 @@ public:
     // Queued events first (those queued meanwhile wait), then the current state's update.
     void update(float dt);
     // The current state's number; 0 before init.
-    int currentState() const;
+    int currentState() const { return _state; }
 
     // Queues "seetarget" (a target) or "notarget" (none) and processes at once.
     virtual void capture_target(Unit* target);
@@ -105,6 +105,7 @@ protected:
     float _timer = 0;
 
 private:
+    int _state = 0;
     void onEntry(int state);
     void updateState(int state, float dt);
     void countDown(float dt, int event);

@@ -6,7 +6,7 @@
 #include "game/unit/Unit.h"
 #include "sx/common/Conversions.h"
 #include "sx/common/Split.h"
-#include "sx/loadxml/macros.h"
+#include "sx/common/macros.h"
 #include "sx/schema/Schema.h"
 
 struct UnitPropertyTable {
