@@ -159,7 +159,7 @@ std::map<std::string, std::string> BattleScenario::observe(const GameBoard& boar
 }
 
 std::vector<std::string> BattleScenario::run(GameBoard& board,
-                                             const std::function<void(const GameBoard&)>& afterStep) const {
+                                             const std::function<void(GameBoard&)>& afterStep) const {
     std::vector<std::string> failures;
     NoCallUp noCallUp;
     if (callUp == "none") board.setWaveCallUp(&noCallUp);

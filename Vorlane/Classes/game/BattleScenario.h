@@ -70,7 +70,7 @@ public:
     // afterStep runs after every board step. With stepLimit above 0 the battle plays on until it
     // finishes or that many steps have run.
     std::vector<std::string> run(GameBoard& board,
-                                 const std::function<void(const GameBoard&)>& afterStep = {}) const;
+                                 const std::function<void(GameBoard&)>& afterStep = {}) const;
     // Whether the level's waves play (calls, or no call-up); else the spawns are the waves.
     bool playsWaves() const { return !calls.empty() || callUp == "none"; }
     // A tower action on the board; false when the board refused it.
