@@ -128,6 +128,7 @@ public:
     void process();
     // Forgets the events still waiting (a unit brought back from its death drops its "die").
     void clear_pending() { _pending.clear(); }
+    bool has_pending() const { return !_pending.empty(); }
     // Null before start().
     State* current_state() const { return _current; }
 

@@ -154,10 +154,15 @@ int Checker::unitLayer(const std::string& name) const {
     }
     const XmlFile* unit = parsed(unitDescriptionPath(name));
     if (!unit) return 0;
-    // An empty "unitlayer" means any layer; a missing one leaves the unit on the earth.
-    const pugi::xml_attribute layer = unit->root().attribute("unitlayer");
-    if (!layer) return kUnitLayerEarth;
-    return *layer.value() ? strToUnitLayer(layer.value()) : kUnitLayerAny;
+    // An empty "unitlayer" means any layer; a missing one comes from the templates, else the unit
+    // stays on the earth (a template loop is reported with the unit descriptions).
+    for (int depth = 0; unit && depth < 32; ++depth) {
+        const pugi::xml_attribute layer = unit->root().attribute("unitlayer");
+        if (layer) return *layer.value() ? strToUnitLayer(layer.value()) : kUnitLayerAny;
+        const pugi::xml_attribute base = unit->root().attribute("template");
+        unit = base ? parsed(base.value()) : nullptr;
+    }
+    return kUnitLayerEarth;
 }
 
 void Checker::collectAtlasFrames() {

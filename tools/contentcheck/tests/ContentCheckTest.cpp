@@ -582,6 +582,13 @@ TEST_F(ContentCheckTest, HostileContentIsReadSafely) {
 
 namespace {
 
+TEST_F(ContentCheckTest, AUnitTakesItsLayerFromItsTemplates) {
+    write("ini/units/creep_runner.xml", "<unit/>");
+    write("ini/units/sky_base.xml", R"(<unit unitlayer="sea"/>)");
+    write("ini/units/creep_flyer.xml", R"(<unit template="ini/units/sky_base.xml"/>)");
+    EXPECT_TRUE(has(check(), "no route of layer [sea] for creep [creep_flyer]"));
+}
+
 TEST_F(ContentCheckTest, UnitDescriptionsAreCheckedByTheirFormatMachineAndEvents) {
     write("ini/units/creep_runner.xml", "<unit/>");
     write("ini/units/creep_flyer.xml", R"(<unit unitlayer="sky" template="ini/units/loop_a.xml"/>)");
@@ -613,6 +620,8 @@ TEST_F(ContentCheckTest, UnitDescriptionsAreCheckedByTheirFormatMachineAndEvents
     for (const std::string& fragment : expected)
         EXPECT_TRUE(has(lines, fragment)) << fragment << "\n" << joined(lines);
     EXPECT_FALSE(has(lines, "on_rotate90")) << joined(lines);
+    // The flyer's layer comes from its own attribute, ahead of its templates: no route problem.
+    EXPECT_FALSE(has(lines, "no route of layer")) << joined(lines);
     EXPECT_FALSE(has(lines, "on_move")) << joined(lines);
 }
 

@@ -35,8 +35,13 @@ void MachineUnit::update(float dt) {
 }
 
 void MachineUnit::capture_target(Unit* target) {
-    push_event(target ? kEventSeeTarget : kEventNoTarget);
+    const int tag = target ? kEventSeeTarget : kEventNoTarget;
     _target = target;
+    // Every step tells every unit of its target: an event the current state has no transition
+    // for changes nothing when nothing else waits, and is not queued at all.
+    const sx::FiniteState::State* state = current_state();
+    if (!has_pending() && state && state->process(event(tag)) < 0) return;
+    push_event(tag);
     process();
 }
 
