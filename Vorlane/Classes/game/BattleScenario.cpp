@@ -6,7 +6,9 @@
 
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
+#include "game/HeadlessField.h"
 #include "game/RouteSubType.h"
+#include "game/TowerPlace.h"
 #include "game/gameboard.h"
 #include "support/ScoreCounter.h"
 #include "sx/schema/Schema.h"
@@ -132,10 +134,20 @@ bool BattleScenario::loadFromText(const std::string& text, const std::string& fi
     return true;
 }
 
-bool BattleScenario::applyAction(GameBoard& /*board*/, const Action& action) {
-    // The board's tower operations are not there yet: the action is read and reported.
-    eng::log("scenario action [%s] at place [%d]: the board has no tower operations yet", action.what.c_str(),
-             action.place);
+bool BattleScenario::applyAction(GameBoard& board, const Action& action) {
+    if (action.what == "build" || action.what == "dig") {
+        // Scenarios play on a headless field, which finds its places by index.
+        const auto* field = dynamic_cast<const HeadlessField*>(board.getField());
+        TowerPlace* place = field ? field->getTowerPlace(action.place) : nullptr;
+        if (!place) return false;
+        if (action.what == "dig") return !place->getActive() && board.activateTowerPlace(place);
+        return place->getActive() && board.createTower(action.kind, place, true) != nullptr;
+    }
+    for (const GameBoard::UnitPtr& unit : board.getUnits()) {
+        if (board.getTowerPlaceIndex(unit.ptr()) != action.place) continue;
+        if (action.what == "upgrade") return board.upgradeTower(unit, false, true) != nullptr;
+        return board.removeTower(unit, true);
+    }
     return false;
 }
 

@@ -73,7 +73,8 @@ public:
                                  const std::function<void(GameBoard&)>& afterStep = {}) const;
     // Whether the level's waves play (calls, or no call-up); else the spawns are the waves.
     bool playsWaves() const { return !calls.empty() || callUp == "none"; }
-    // A tower action on the board; false when the board refused it.
+    // A tower action on the board (build and dig on the field's place of that index, upgrade and
+    // sell the tower standing on it); false when the board refused it or there is no such place.
     static bool applyAction(GameBoard& board, const Action& action);
     // What an expectation can name, as the board has it now.
     static std::map<std::string, std::string> observe(const GameBoard& board);

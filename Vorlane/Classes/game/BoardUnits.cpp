@@ -209,4 +209,5 @@ void GameBoard::clear() {
     _rewarded.clear();
     _killed.clear();
     _scored.clear();
+    _towerPlaces.clear();
 }
