@@ -1,5 +1,7 @@
 #include "BattleRun.h"
 
+#include "SimplePlayer.h"
+
 #include <chrono>
 #include <cstdio>
 
@@ -51,6 +53,7 @@ Result run(const Options& options) {
     const long long sampleEvery =
         std::max<long long>(1, static_cast<long long>(options.sampleSeconds / GameBoard::kStep));
     std::map<int, std::string> kinds;
+    SimplePlayer player;
     const auto note = [&](GameBoard& b) {
         const int money = counter.getMoney(ScoreCounter::Gears);
         const int lives = counter.getMoney(ScoreCounter::Lives);
@@ -82,7 +85,7 @@ Result run(const Options& options) {
         lastLives = lives;
         lastKilled = b.getFinishParams().creepsKilled;
         lastThrough = reports.through;
-        if (options.player == "simple" && b.getWaveCallUp().isWaiting()) b.getWaveCallUp().requestCall();
+        if (options.player == "simple") player.act(b);
         if (b.getStepCount() % sampleEvery == 0 || b.isGameFinished()) {
             int alive = 0;
             for (const auto& unit : b.getUnits()) {

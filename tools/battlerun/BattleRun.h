@@ -45,7 +45,7 @@ struct Result {
 
 struct Options {
     BattleScenario scenario;
-    // "simple": calls each wave as soon as its icon shows (and builds once the board has towers);
+    // "simple": the built-in player (SimplePlayer.h);
     // "script": only what the scenario says.
     std::string player = "simple";
     double maxSeconds = 1800;

@@ -31,8 +31,9 @@ const char* kAbout = R"(Plays one level headless at the fixed step and writes wh
   --script FILE     a scenario file: level, mode, seed, the player's actions by step (build, upgrade,
                     sell, dig, call) and expected rows; --level, --mode and --seed given on the
                     command line override its own
-  --player P        simple (calls each wave when its icon shows) or script (only the script's
-                    actions); default simple
+  --player P        simple (calls the first wave and lets the others come, builds the cheapest tower on
+                    the free place nearest a road whenever it can pay, upgrades when it has twice
+                    the price) or script (only the script's actions); default simple
   --callup C        icons (the call-up icons' rules) or none (each wave follows the last at once);
                     default icons
   --max-seconds T   simulated seconds before an endless battle is stopped; default 1800
