@@ -626,3 +626,52 @@ TEST_F(ContentCheckTest, UnitDescriptionsAreCheckedByTheirFormatMachineAndEvents
 }
 
 }  // namespace
+
+TEST_F(ContentCheckTest, TowerTablesAndBulletsThatBreakTheEconomyOrCannotLandAreReported) {
+    const std::string level = R"(<gun name="gun" unittype="tower" maxlevel="2"/>)";
+    const std::string flight = R"(<machine_unit start_state="readyfire"/>)";
+    struct Case {
+        const char* what;
+        std::string table;
+        std::string bullet;    // attributes of ini/units/shot.xml
+        const char* expected;  // "" when clean
+    };
+    const std::string good =
+        R"(<towers default_playable="gun"><tower name="gun"><cost value="10,20"/><sell value="0.6"/></tower></towers>)";
+    const Case cases[] = {
+        {"a clean table and bullet", good, R"(velocity="300" radius="8")", ""},
+        {"a sell rate above 1 makes money",
+         R"(<towers><tower name="gun"><cost value="10,20"/><sell value="1.5"/></tower></towers>)",
+         R"(velocity="300" radius="8")", "ini/towers.xml:1: sell rate 1.5 of [gun] is above 1"},
+        {"a line bullet that cannot move", good, R"(velocity="0" radius="8")",
+         "ini/units/shot.xml:1: a line bullet needs a velocity above 0"},
+        {"a bullet without a radius", good, R"(velocity="300" radius="0")",
+         "ini/units/shot.xml:1: a bullet needs a radius above 0"},
+        {"a flight of 0.2 s", good, R"(trajectory="parabolic" parabolic_duration="0.2" radius="8")",
+         "ini/units/shot.xml:1: parabolic_duration 0.2 is 0.2 or less"},
+        {"a trajectory that is neither", good, R"(trajectory="curve" velocity="300" radius="8")",
+         "ini/units/shot.xml:1: attribute [trajectory]"},
+        {"a level missing",
+         R"(<towers><tower name="gun"><cost value="10,20,30"/></tower><tower name="ray"/></towers>)",
+         R"(velocity="300" radius="8")",
+         "ini/towers.xml:1: tower kind [ray] has no level description [ini/units/ray1.xml]"},
+        {"a default playable kind not in the table",
+         R"(<towers default_playable="ray"><tower name="gun"><cost value="10,20"/></tower></towers>)",
+         R"(velocity="300" radius="8")", "default playable tower [ray] is no kind of the table"},
+    };
+    // Once ini/units/ exists, the level's creeps need descriptions there.
+    write("ini/units/creep_runner.xml", "<unit/>");
+    write("ini/units/creep_flyer.xml", R"(<unit unitlayer="sky"/>)");
+    write("ini/units/gun1.xml", level);
+    write("ini/units/gun2.xml", R"(<gun name="gun" unittype="tower"/>)");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        write("ini/towers.xml", c.table);
+        write("ini/units/shot.xml", "<bullet " + c.bullet + ">" + flight + "</bullet>");
+        const auto lines = check();
+        if (*c.expected == 0)
+            EXPECT_EQ(joined(lines), "");
+        else
+            EXPECT_TRUE(has(lines, c.expected)) << c.expected << "\ngot:\n" << joined(lines);
+    }
+}

@@ -30,9 +30,9 @@ float random(float low, float high) {
     return low + (high - low) * sx::rand_0_1();
 }
 
+// A frame run repeated for as long as its node lives.
 eng::RefPtr<eng::Action> forever(const std::string& prefix, int frames, const std::string& suffix,
-                                 float duration, int digits = 4) {
-    (void)digits;
+                                 float duration) {
     auto animation = sx::createAnimation(prefix, 1, frames, suffix, duration);
     return eng::RepeatForever::create(eng::Animate::create(animation.ptr()).get());
 }
