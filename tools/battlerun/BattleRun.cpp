@@ -2,6 +2,7 @@
 
 #include "SimplePlayer.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 
@@ -98,7 +99,7 @@ Result run(const Options& options) {
             out.money.time.push_back(t);
             out.money.value.push_back(money);
             out.lives_.time.push_back(t);
-            out.lives_.value.push_back(lives);
+            out.lives_.value.push_back(std::max(0, lives));
             out.alive.time.push_back(t);
             out.alive.value.push_back(alive);
         }
@@ -109,7 +110,8 @@ Result run(const Options& options) {
     out.realSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
 
     const FinishLevelParams& finish = board->getFinishParams();
-    out.lives = counter.getMoney(ScoreCounter::Lives);
+    // A creep worth two lives may take the last one and one more: no fewer than 0 are left.
+    out.lives = std::max(0, counter.getMoney(ScoreCounter::Lives));
     out.result = !board->isGameFinished() ? "unfinished" : finish.livesLeft > 0 ? "win" : "lose";
     out.stars = board->isGameFinished() ? finish.stars : 0;
     out.callBonus = board->getCallBonusPaid();

@@ -42,7 +42,7 @@ void drawPanel(cairo_t* cr, const Panel& panel, double top) {
         cairo_line_to(cr, kLeft + width, y(v));
         cairo_stroke(cr);
         cairo_set_source_rgb(cr, 0.2, 0.2, 0.2);
-        std::snprintf(label, sizeof label, "%g", v);
+        std::snprintf(label, sizeof label, "%g", std::fabs(v) < vStep * 1e-6 ? 0.0 : v);
         cairo_move_to(cr, 8, y(v) + 4);
         cairo_show_text(cr, label);
     }
