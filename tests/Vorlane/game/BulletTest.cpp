@@ -200,3 +200,73 @@ TEST_F(BulletTest, ASecondFireHitOnABurningCreepAddsNoSecondBurning) {
 }
 
 }  // namespace
+
+namespace {
+
+class ShotTest : public BulletTest {};
+
+TEST_F(ShotTest, AShotRunsItsEventsByIndexAndAngleBeforeItHits) {
+    writeUnit("noted", R"(<noted unittype="tower" damage="5"><events>
+        <list name="on_shoot"><note mark="shoot"/></list>
+        <list name="on_shoot0"><note mark="shoot0"/></list>
+        <list name="on_shoot0_byangle0"><note mark="shoot0_byangle"/></list>
+        <list name="on_shoot_byangle0"><note mark="shoot_byangle"/></list></events></noted>)");
+    Unit::Pointer shooter = place("noted", {200, 300});  // standing, it faces 0
+    Unit::Pointer target = place("dummy", {300, 300});
+    shooter->forceShoot(target.ptr(), shooter->getEffect());
+    EXPECT_EQ(gametest::eventJournal(),
+              (std::vector<std::string>{"shoot@noted", "shoot0@noted", "shoot0_byangle@noted",
+                                        "shoot_byangle@noted"}));
+    EXPECT_FLOAT_EQ(target->getCurrentHealth(), 995.f);
+}
+
+// Each type makes its visual from the shipped pictures; status visuals go onto the target.
+TEST_F(ShotTest, EachShotTypeMakesItsVisualFromTheShippedPictures) {
+    struct Case {
+        const char* description;
+        const char* kind;      // the visual handed to the field; "" for none
+        const char* onTarget;  // the status visual put on the target; "" for none
+    };
+    const Case cases[] = {
+        {"type:bullet", "splash", ""},
+        {"type:laser,width:2,color:FF3020", "laser0", ""},
+        {"type:lighting", "lighting", kSparksNode},
+        {"type:fire", "", kBurningNode},
+        {"type:ice", "icepatches", ""},
+        {"type:medic,image:red", "medic", ""},
+        {"type:freezing", "", kIceBlockNode},
+        {"type:rainbow", "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.description);
+        Unit::Pointer target = place("dummy", {500, 400});
+        auto skin = eng::Node::create();
+        skin->setName("skin");
+        target->addChild(skin.get());
+        for (sxEffect::TimedDamage& timed : target->getEffect().timed) timed.accumulated = 5;
+        target->getEffect().velocityMoveTimeLeft = 2;
+        gunner->getMover().setLocation({500, 380});
+        gunner->setRadius(100);
+        gunner->getEffect().velocityTime = 2;
+        const auto visuals = ShootsEffectsCreate(gunner.ptr(), target.ptr(), c.description, field.ptr());
+        if (*c.kind == 0) {
+            EXPECT_TRUE(visuals.empty());
+        } else {
+            ASSERT_EQ(visuals.size(), 1u);
+            EXPECT_EQ(visuals[0].kind, c.kind);
+            if (visuals[0].kind == "icepatches") {
+                EXPECT_GT(visuals[0].node->getChildrenCount(), 0u);  // the patches on the road
+            }
+        }
+        if (*c.onTarget) {
+            EXPECT_TRUE(target->getChildByName(c.onTarget));
+        }
+        if (std::string(c.onTarget) == kIceBlockNode) {
+            EXPECT_FALSE(skin->isVisible());
+        }
+        target->setCurrentHealth(0);
+        steps(60);
+    }
+}
+
+}  // namespace
