@@ -16,6 +16,11 @@ b=$("$run" --level 1 --seed 4 --quiet)
 hash() { grep '"state_hash"' <<<"$1"; }
 [ "$(hash "$a")" = "$(hash "$b")" ] || { echo "one seed, two hashes: $(hash "$a") / $(hash "$b")"; exit 1; }
 grep -q '^wave  start' <<<"$a" || { echo "no per-wave table"; exit 1; }
+# The built-in player builds; without it (a script of no actions) nothing is spent and the first
+# wave is never called.
+grep -q '"money_spent": 0,' <<<"$a" && { echo "the built-in player built nothing"; exit 1; }
+idle=$("$run" --level 1 --player script --max-seconds 60 --quiet || true)
+grep -q '"money_spent": 0,' <<<"$idle" && grep -q '"waves": 0,' <<<"$idle" || { echo "an idle player acted: $idle"; exit 1; }
 for f in summary.json plot.png plot.svg; do [ -s "$out/a/$f" ] || { echo "no $f"; exit 1; }; done
 file_type=$(head -c 4 "$out/a/plot.png" | tail -c 3)
 [ "$file_type" = "PNG" ] || { echo "plot.png is not a PNG"; exit 1; }
