@@ -179,8 +179,10 @@ int single(const Args& a) {
     if (!a.out.empty()) writeOutputs(r, a.out);
     for (const std::string& f : r.failures) std::fprintf(stderr, "%s\n", f.c_str());
     if (r.waves.empty())
-        std::fprintf(stderr, "battlerun: no wave started: level %s has no valid wave in the %s mode\n",
-                     r.level.c_str(), r.mode.c_str());
+        std::fprintf(
+            stderr,
+            "battlerun: no wave started: level %s has no valid wave in the %s mode, or none was called\n",
+            r.level.c_str(), r.mode.c_str());
     return r.failures.empty() && !r.waves.empty() ? 0 : 1;
 }
 
