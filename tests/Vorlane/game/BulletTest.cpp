@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <functional>
 
 #include "BattleTest.h"
 #include "game/unit/Bullet.h"
@@ -203,7 +204,19 @@ TEST_F(BulletTest, ASecondFireHitOnABurningCreepAddsNoSecondBurning) {
 
 namespace {
 
-class ShotTest : public BulletTest {};
+class ShotTest : public BulletTest {
+protected:
+    // A target with a "skin" that burns, freezes, sparks and is slowed.
+    Unit::Pointer suffering() {
+        Unit::Pointer target = place("dummy", {500, 400});
+        auto skin = eng::Node::create();
+        skin->setName("skin");
+        target->addChild(skin.get());
+        for (sxEffect::TimedDamage& timed : target->getEffect().timed) timed.accumulated = 5;
+        target->getEffect().velocityMoveTimeLeft = 2;
+        return target;
+    }
+};
 
 TEST_F(ShotTest, AShotRunsItsEventsByIndexAndAngleBeforeItHits) {
     writeUnit("noted", R"(<noted unittype="tower" damage="5"><events>
@@ -239,12 +252,8 @@ TEST_F(ShotTest, EachShotTypeMakesItsVisualFromTheShippedPictures) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.description);
-        Unit::Pointer target = place("dummy", {500, 400});
-        auto skin = eng::Node::create();
-        skin->setName("skin");
-        target->addChild(skin.get());
-        for (sxEffect::TimedDamage& timed : target->getEffect().timed) timed.accumulated = 5;
-        target->getEffect().velocityMoveTimeLeft = 2;
+        Unit::Pointer target = suffering();
+        eng::Node* skin = target->getChildByName("skin");
         gunner->getMover().setLocation({500, 380});
         gunner->setRadius(100);
         gunner->getEffect().velocityTime = 2;
@@ -264,6 +273,43 @@ TEST_F(ShotTest, EachShotTypeMakesItsVisualFromTheShippedPictures) {
         if (std::string(c.onTarget) == kIceBlockNode) {
             EXPECT_FALSE(skin->isVisible());
         }
+        target->setCurrentHealth(0);
+        steps(60);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ShotTest, StatusVisualsGoWhenTheTargetNoLongerSuffersOrDies) {
+    struct Case {
+        const char* what;
+        const char* description;
+        const char* node;
+        std::function<void(Unit&)> end;
+    };
+    const Case cases[] = {
+        {"burning runs out", "type:fire", kBurningNode,
+         [](Unit& u) { u.getEffect().timed[sxEffect::kFire].accumulated = 0; }},
+        {"a fire-proof creep", "type:fire", kBurningNode,
+         [](Unit& u) { u.getEffect().timed[sxEffect::kFire].resist = 3; }},
+        {"sparks on a dead creep", "type:lighting", kSparksNode, [](Unit& u) { u.setCurrentHealth(0); }},
+        {"the slow-down ends", "type:freezing", kIceBlockNode,
+         [](Unit& u) { u.getEffect().velocityMoveTimeLeft = 0; }},
+    };
+    runScene()->addChild(field.ptr());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Unit::Pointer target = suffering();
+        eng::Node* skin = target->getChildByName("skin");
+        ShootsEffectsCreate(gunner.ptr(), target.ptr(), c.description, field.ptr());
+        step(kStep, 3);
+        ASSERT_TRUE(target->getChildByName(c.node));
+        c.end(*target);
+        step(kStep, 2);
+        EXPECT_FALSE(target->getChildByName(c.node));
+        EXPECT_TRUE(skin->isVisible());
         target->setCurrentHealth(0);
         steps(60);
     }
