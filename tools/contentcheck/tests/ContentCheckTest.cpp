@@ -42,7 +42,7 @@ const char* const kLevel = R"(<level>
     </events>
     <waves>
         <wave count="3" defaultname="creep_runner" defaultdelay="1" defaultscore="5" defaulthealthrate="1"/>
-        <wave><creep name="creep_flyer" routeindex="1" delay="1"/></wave>
+        <wave defaulthealthrate="1"><creep name="creep_flyer" routeindex="1" delay="1"/></wave>
     </waves>
     <waves_hard><wave count="2" defaultname="creep_runner" defaultdelay="1" defaultscore="5" defaulthealthrate="1"/></waves_hard>
     <waves_survival><wave count="2" defaultname="creep_runner" defaultdelay="1" defaultscore="5" defaulthealthrate="1"/></waves_survival>
@@ -134,7 +134,8 @@ TEST_F(ContentCheckTest, BrokenLevelsAreReportedWhereTheFaultIs) {
         {"<setproperty ", "<setproprty ", "map0.xml:20: unknown event type [setproprty]"},
         {R"(<place x="400" y="400"/>)", R"(<place x="400" y="400" actve="yes"/>)",
          "map0.xml:17: unknown attribute [actve] of [place]"},
-        {R"(<wave><creep name)", R"(<wave><creep nmae)", "map0.xml:24: unknown attribute [nmae] of [creep]"},
+        {R"(<creep name="creep_flyer")", R"(<creep nmae="creep_flyer")",
+         "map0.xml:24: unknown attribute [nmae] of [creep]"},
         {R"(<place x="400" y="400"/>)", R"(<place x="400px" y="400"/>)",
          "map0.xml:17: attribute [x] of [place]: [400px] is not a finite number"},
         {R"(<route name="1" type="sky">)", R"(<route name="0" type="sky">)",
@@ -151,8 +152,14 @@ TEST_F(ContentCheckTest, BrokenLevelsAreReportedWhereTheFaultIs) {
         {R"(<wave count="2" defaultname="creep_runner" defaultdelay="1" defaultscore="5" defaulthealthrate="1"/></waves_hard>)",
          R"(<wave count="2" defaultname="creep_runner" defaultdelay="1" defaulthealthrate="1"/></waves_hard>)",
          "map0.xml:26: a wave with [count] needs defaultname"},
-        {R"(<wave><creep name="creep_flyer" routeindex="1" delay="1"/></wave>)", "<wave/>",
-         "map0.xml:24: wave makes no creep"},
+        {R"(<wave defaulthealthrate="1"><creep name="creep_flyer" routeindex="1" delay="1"/></wave>)",
+         "<wave/>", "map0.xml:24: wave makes no creep"},
+        {R"(<wave defaulthealthrate="1"><creep name="creep_flyer" routeindex="1" delay="1"/></wave>)",
+         R"(<wave defaulthealthrate="-1"><creep name="creep_flyer" routeindex="1" delay="1"/></wave>)",
+         "map0.xml:24: health rate [-1.000] is not above 0; the game reads it as 1"},
+        {R"(<wave defaulthealthrate="1"><creep name="creep_flyer" routeindex="1" delay="1"/></wave>)",
+         R"(<wave defaulthealthrate="1"><creep name="creep_flyer" routeindex="1" delay="1" score="-3"/></wave>)",
+         "map0.xml:24: attribute [score] of [creep]: [-3] is below 0"},
         {"    </towerplaces>\n", "\n", "map0.xml:29: cannot parse"},
     };
     for (const Case& c : cases) {
