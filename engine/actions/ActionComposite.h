@@ -51,6 +51,11 @@ private:
     std::vector<Part> _parts;
     int _current = -1;    // the part the last update was in
     size_t _started = 0;  // parts before this have been started
+    // The part the last update was in, and the window of sequence time (as update() reaches it)
+    // in which it stays the part: the frames between two part changes touch nothing else.
+    FiniteTimeAction* _active = nullptr;
+    float _activeStart = 0, _activeDuration = 0;
+    float _windowStart = 0, _windowEnd = 0;
 };
 
 // Runs its parts together, all started at once; its duration is the longest part's. A shorter
