@@ -115,6 +115,7 @@ void ActionManager::removeAllActions() {
     std::vector<const Node*> targets;
     for (auto& [t, _] : _byTarget) targets.push_back(t);
     for (const Node* t : targets) removeAllActionsFromTarget(t);
+    dropDeadElements();
 }
 
 Action* ActionManager::getActionByTag(int tag, const Node* target) const {
@@ -178,6 +179,7 @@ void ActionManager::update(float dt) {
     }
     --_updating;
     collectGarbage();
+    dropDeadElements();
 }
 
 void ActionManager::collectGarbage() {
@@ -217,20 +219,22 @@ void ActionManager::collectGarbage() {
         }
     }
     _holey.clear();
-    if (_hasDeadElements) {
-        _hasDeadElements = false;
-        std::size_t out = 0;
-        for (std::size_t i = 0; i < _elements.size(); ++i) {
-            if (_elements[i].dead) continue;
-            if (out != i) {
-                _elements[out] = std::move(_elements[i]);
-                _byTarget[_elements[out].target] = static_cast<std::uint32_t>(out);
-            }
-            ++out;
-        }
-        _elements.resize(out);
-    }
     --_updating;
+}
+
+void ActionManager::dropDeadElements() {
+    if (_updating || !_hasDeadElements) return;
+    _hasDeadElements = false;
+    std::size_t out = 0;
+    for (std::size_t i = 0; i < _elements.size(); ++i) {
+        if (_elements[i].dead) continue;
+        if (out != i) {
+            _elements[out] = std::move(_elements[i]);
+            _byTarget[_elements[out].target] = static_cast<std::uint32_t>(out);
+        }
+        ++out;
+    }
+    _elements.resize(out);
 }
 
 }  // namespace eng

@@ -69,6 +69,9 @@ private:
     // Compacts the elements that lost actions and drops those left empty; removals outside the
     // update stay cheap, and inside it they wait for its end.
     void collectGarbage();
+    // Closes the gaps of elements left empty; once per update (it moves every element after the
+    // first gap), so that removing many nodes' actions one by one stays linear.
+    void dropDeadElements();
 
     std::vector<Element> _elements;
     std::unordered_map<const Node*, std::uint32_t> _byTarget;  // index into _elements
