@@ -14,7 +14,7 @@
 #include "sx/Actions/ActionTextParser.h"
 #include "sx/Actions/AnimateFrames.h"
 #include "sx/common/Conversions.h"
-#include "sx/loadxml/macros.h"
+#include "sx/common/macros.h"
 #include "sx/loadxml/xmlLoader.h"
 
 namespace sx {
