@@ -196,7 +196,8 @@ void ActionManager::collectGarbage() {
         for (std::size_t j = 0; any && j < 1 + _elements[index].more.size(); ++j) {
             Element& e = _elements[index];
             Slot& s = e.slot(j);
-            if (!s.removed) {
+            // A node freed by a release here leaves its element dead: its slots go too.
+            if (!s.removed && !e.dead) {
                 if (kept != j) e.slot(kept) = std::move(s);
                 ++kept;
                 continue;
@@ -204,8 +205,10 @@ void ActionManager::collectGarbage() {
             RefPtr<Action> released = std::move(s.action);
             s.removed = false;
         }
+        for (std::size_t j = 0; _elements[index].dead && j < kept; ++j)
+            RefPtr<Action> released = std::move(_elements[index].slot(j).action);
         Element& e = _elements[index];
-        if (kept == 0) {
+        if (kept == 0 || e.dead) {
             e.first = {};
             e.more.clear();
         } else {
