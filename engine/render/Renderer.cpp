@@ -50,18 +50,11 @@ void Renderer::addCommand(Kind kind, float globalZ, std::uint32_t index) {
 }
 
 void Renderer::submit(const QuadCommand& quad) {
-    if (Vertex* v = addQuad({quad.texture, quad.program, quad.blend}, quad.globalZ))
-        std::copy(quad.vertices, quad.vertices + 4, v);
-}
-
-Vertex* Renderer::addQuad(const DrawState& state, float globalZ) {
     ENG_ASSERT(_inFrame, "submit outside a frame");
-    if (!_inFrame) return nullptr;
-    addCommand(Kind::Quad, globalZ, static_cast<std::uint32_t>(_quadStates.size()));
-    _quadStates.push_back(state);
-    const std::size_t at = _quadVertices.size();
-    _quadVertices.resize(at + 4);
-    return &_quadVertices[at];
+    if (!_inFrame) return;
+    addCommand(Kind::Quad, quad.globalZ, static_cast<std::uint32_t>(_quadStates.size()));
+    _quadStates.push_back({quad.texture, quad.program, quad.blend});
+    _quadVertices.insert(_quadVertices.end(), quad.vertices, quad.vertices + 4);
 }
 
 void Renderer::submitTriangles(const DrawState& state, float globalZ, const Vertex* vertices,

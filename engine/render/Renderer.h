@@ -31,9 +31,6 @@ public:
 
     void beginFrame(const Size& designSize, const Rect& viewport, const Color4F& clearColor);
     void submit(const QuadCommand& quad);
-    // A quad whose four vertices (bl, br, tl, tr) the caller writes in place, straight into the
-    // frame's storage; valid until the next submission. Null outside a frame.
-    Vertex* addQuad(const DrawState& state, float globalZ);
     // A triangle list (3 vertices per triangle), e.g. from a draw node.
     void submitTriangles(const DrawState& state, float globalZ, const Vertex* vertices, std::uint32_t count);
     // Runs on the device at its place in the order; for effects that need the device directly.

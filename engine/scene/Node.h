@@ -257,38 +257,39 @@ protected:
     static ActionManager* actionManager();
     static EventDispatcher* eventDispatcher();
 
-    // What a frame's visit and draw read comes first and together, so that a node costs the
-    // visit as few cache lines as it can; the rest follows.
-    bool _visible = true;
-    bool _worldDirty = true;
-    mutable bool _transformDirty = true;
-    mutable bool _childrenSorted = true;
-    bool _ignoreAnchorPointForPosition = false;
-    std::uint8_t _displayedOpacity = 255;
-    Color3B _displayedColor;
     Vec2 _position;
     float _scaleX = 1, _scaleY = 1;
     float _rotation = 0;
     float _skewX = 0, _skewY = 0;
-    Vec2 _anchorPointInPoints;
-    int _localZOrder = 0;
-    float _globalZOrder = 0;
-    mutable std::vector<RefPtr<Node>> _children;
-    mutable AffineTransform _transform;
-    AffineTransform _worldTransform;
-    RefPtr<ShaderProgram> _shaderProgram;
-
     Size _contentSize;
     Vec2 _anchorPoint;
+    Vec2 _anchorPointInPoints;
+    bool _ignoreAnchorPointForPosition = false;
+    bool _visible = true;
+
     int _tag = -1;
     std::string _name;
+
+    int _localZOrder = 0;
+    float _globalZOrder = 0;
     std::uint64_t _orderOfArrival = 0;
-    std::uint8_t _realOpacity = 255;
-    Color3B _realColor;
+
+    std::uint8_t _realOpacity = 255, _displayedOpacity = 255;
+    Color3B _realColor, _displayedColor;
     bool _cascadeOpacity = false, _cascadeColor = false;
+    RefPtr<ShaderProgram> _shaderProgram;
+
+    Node* _parent = nullptr;
+    mutable std::vector<RefPtr<Node>> _children;
+    mutable bool _childrenSorted = true;
+
     bool _running = false;
     bool _frozen = false;
-    Node* _parent = nullptr;
+
+    mutable AffineTransform _transform;
+    mutable bool _transformDirty = true;
+    AffineTransform _worldTransform;
+    bool _worldDirty = true;
 
     // What few nodes use lives out of line.
     struct Extras {

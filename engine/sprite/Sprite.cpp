@@ -153,7 +153,6 @@ void Sprite::setFlippedY(bool flipped) {
 void Sprite::updateQuad() {
     // Placement of the kept rectangle inside the untrimmed size; a flip mirrors it there too.
     const float w = _rect.size.width, h = _rect.size.height;
-    _hasArea = w > 0 && h > 0;
     const float x0 = (_untrimmedSize.width - w) / 2 + (_flippedX ? -_frameOffset.x : _frameOffset.x);
     const float y0 = (_untrimmedSize.height - h) / 2 + (_flippedY ? -_frameOffset.y : _frameOffset.y);
     _localCorners[0] = {x0, y0};
@@ -204,12 +203,16 @@ void Sprite::updateQuad() {
 }
 
 void Sprite::draw(Renderer& renderer, const AffineTransform& world) {
-    if (!_texture || !_hasArea) return;
-    Vertex* v = renderer.addQuad({_texture.get(), _shaderProgram.get(), _blend}, _globalZOrder);
-    if (!v) return;
+    if (!_texture || _rect.size.width <= 0 || _rect.size.height <= 0) return;
+    QuadCommand q;
+    q.globalZ = _globalZOrder;
+    q.texture = _texture.get();
+    q.program = _shaderProgram.get();
+    q.blend = _blend;
     Color4B c(_displayedColor, _displayedOpacity);
     if (_texture->hasPremultipliedAlpha()) c = premultiplied(c);
-    for (int i = 0; i < 4; ++i) v[i] = {world.apply(_localCorners[i]), c, _uv[i]};
+    for (int i = 0; i < 4; ++i) q.vertices[i] = {world.apply(_localCorners[i]), c, _uv[i]};
+    renderer.submit(q);
 }
 
 }  // namespace eng

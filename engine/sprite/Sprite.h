@@ -72,21 +72,18 @@ protected:
     void updateQuad();
     void updateBlendForTexture();
 
-    // What draw() reads comes first and together.
     RefPtr<Texture2D> _texture;
-    BlendFunc _blend = BlendFunc::alphaPremultiplied();
-    bool _hasArea = false;  // the rectangle on show has a width and a height
-    // Corner positions in node space and their texture coordinates: bl, br, tl, tr.
-    Vec2 _localCorners[4];
-    Vec2 _uv[4];
-
     mutable RefPtr<SpriteFrame> _frame;
     Rect _rect;
     bool _rectRotated = false;
     Vec2 _frameOffset;
     Size _untrimmedSize;
     bool _flippedX = false, _flippedY = false;
+    BlendFunc _blend = BlendFunc::alphaPremultiplied();
     bool _blendSet = false;
+    // Corner positions in node space and their texture coordinates: bl, br, tl, tr.
+    Vec2 _localCorners[4];
+    Vec2 _uv[4];
 };
 
 }  // namespace eng
