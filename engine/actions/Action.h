@@ -35,6 +35,12 @@ public:
     void setTag(int tag) { _tag = tag; }
 
 protected:
+    friend class ActionManager;
+    // The action inside this one that its next step reaches first, if any: the action manager
+    // asks for it a few elements ahead, so that the chain of a repeat, a sequence and its part
+    // is in the cache by the time the step runs.
+    virtual const Action* partInPlay() const { return nullptr; }
+
     Action() = default;
     // For clone(): gives the copy this action's tag.
     template <class T>

@@ -44,6 +44,7 @@ private:
         float start;
         float duration;
     };
+    const Action* partInPlay() const override { return _active; }
     // Plays part i at local time t (started if it is reached for the first time); false when
     // that stopped this sequence.
     bool play(size_t i, float t);
@@ -104,6 +105,7 @@ public:
     unsigned getTimes() const { return _times; }
 
 private:
+    const Action* partInPlay() const override { return _inner.get(); }
     void startCycle();
     // False when the cycle stopped this repeat.
     bool finishCycle();
@@ -133,6 +135,8 @@ public:
     ActionInterval* getInnerAction() const { return _inner.get(); }
 
 private:
+    const Action* partInPlay() const override { return _inner.get(); }
+
     RefPtr<ActionInterval> _inner;
 };
 

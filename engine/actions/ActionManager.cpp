@@ -155,12 +155,23 @@ void ActionManager::update(float dt) {
     // Elements added by a step join the vector (which may move it) and wait for the next frame.
     const std::size_t n = _elements.size();
     for (std::size_t i = 0; i < n; ++i) {
-        // Each step reaches into a node and an action of its own elsewhere in memory: ask for
-        // those of an element a few ahead while this one runs.
-        if (i + 4 < n) {
-            const Element& ahead = _elements[i + 4];
+        // Each step reaches into a node and a chain of actions (a repeat, its sequence, the
+        // sequence's part) elsewhere in memory. Ask for them ahead, one link of the chain per
+        // stage, each stage reading only what the one before it brought in, so that the misses
+        // of several elements overlap instead of following one another.
+        if (i + 8 < n) {
+            const Element& ahead = _elements[i + 8];
             __builtin_prefetch(ahead.target);
             __builtin_prefetch(ahead.first.action.get());
+        }
+        if (i + 5 < n) {
+            if (const Action* a = _elements[i + 5].first.action.get())
+                if (const Action* part = a->partInPlay()) __builtin_prefetch(part);
+        }
+        if (i + 2 < n) {
+            if (const Action* a = _elements[i + 2].first.action.get())
+                if (const Action* part = a->partInPlay())
+                    if (const Action* inner = part->partInPlay()) __builtin_prefetch(inner);
         }
         if (_elements[i].dead || _elements[i].paused) continue;
         // An action may remove its own node (RemoveSelf, a callback); keep it alive for the step.
