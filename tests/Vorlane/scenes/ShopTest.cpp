@@ -75,6 +75,9 @@ TEST_F(ShopTest, BuyingAnItemChargesItsPriceAddsOneAndSavesOrRefusesWholly) {
         auto* buy = dynamic_cast<eng::MenuItem*>(shop->getChildByPath("panel/items/mine"));
         ASSERT_TRUE(buy);
         EXPECT_EQ(buy->isEnabled(), left >= 120) << "gold " << c.balance;
+        // A refusal shakes the gold figure.
+        step(0.05f);
+        EXPECT_EQ(shop->getChildByPath("panel/gold")->getScale() > 1.01f, !c.bought) << "gold " << c.balance;
         shop->removeFromParent();
     }
 }
