@@ -20,7 +20,9 @@
 #include "scenes/map/LaunchLevelLayer2.h"
 #include "scenes/map/MapCurve.h"
 #include "scenes/map/SurvivalLayer.h"
+#include "scenes/roulete/RouleteLayer.h"
 #include "scenes/shop/ShopLayer.h"
+#include "scenes/slotmachine/SlotMachineLayer.h"
 #include "support/LevelParams.h"
 #include "support/ScoreCounter.h"
 #include "support/UserData.h"
@@ -511,6 +513,14 @@ sx::NodeExt::Callback MapLayer::get_callback_by_description(const std::string& n
     if (name == "multiplayer") return [this](eng::Ref*) { cb_game(LevelParams::Multiplayer); };
     if (name == "unlock") return [this](eng::Ref*) { cb_unlock(); };
     if (name == "shop") return [this](eng::Ref*) { cb_shop(1, 1); };
+    if (name == "roulete")
+        return [this](eng::Ref*) {
+            if (auto roulete = RouleteLayer::create()) pushWindow(roulete.ptr());
+        };
+    if (name == "slotmachine")
+        return [this](eng::Ref*) {
+            if (auto machine = SlotMachineLayer::create([this] { cb_shop(1, 1); })) pushWindow(machine.ptr());
+        };
     if (name == "daily_reward")
         return [this](eng::Ref*) {
             if (auto wheel = DailyRewardRoulette::create()) pushWindow(wheel.ptr());
@@ -533,8 +543,8 @@ sx::NodeExt::Callback MapLayer::get_callback_by_description(const std::string& n
             return
                 [name](eng::Ref*) { eng::log("MapLayer: [%s] has no platform service here", name.c_str()); };
     if (name.starts_with("shop:")) return [name](eng::Ref*) { logScreenNotBuilt(name); };
-    for (const char* screen : {"laboratory", "laboratory2", "itemshop", "heroes", "heroes2", "roulete",
-                               "slotmachine", "settings", "options"})
+    for (const char* screen :
+         {"laboratory", "laboratory2", "itemshop", "heroes", "heroes2", "settings", "options"})
         if (name == screen) return [name](eng::Ref*) { logScreenNotBuilt(name); };
     return LayerExt::get_callback_by_description(name);
 }
