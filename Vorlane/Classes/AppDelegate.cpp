@@ -8,6 +8,7 @@
 #include "game/unit/HeroExp.h"
 #include "scenes/MainGS.h"
 #include "scenes/SplashScene.h"
+#include "scenes/roulete/RouleteActivatorNode.h"
 #include "services/PlatformServices.h"
 #include "support/Achievements.h"
 #include "support/Award.h"
@@ -204,6 +205,7 @@ void AppDelegate::loadXmlValues() {
 void AppDelegate::registration() {
     // The game's own types; the framework's are booked by the factory itself.
     registerAwardTypes();
+    RouleteActivatorNode::registerType();
 }
 
 void AppDelegate::runFirstScene() {

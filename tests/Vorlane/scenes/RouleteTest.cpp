@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "scenes/roulete/RouleteActivatorNode.h"
 #include "scenes/roulete/RouleteLayer.h"
 #include "support/Award.h"
 
@@ -75,6 +76,32 @@ TEST_F(RouleteTest, TheMapsRouletteButtonOpensIt) {
     map->get_callback_by_description("roulete")(nullptr);
     step(0);
     EXPECT_TRUE(dynamic_cast<RouleteLayer*>(map->getChooseWindow()));
+}
+
+TEST_F(RouleteTest, TheActivatorOpensTheRouletteOnceAndStopsWatchingWhenItLeaves) {
+    const auto roulettes = [this] {
+        int n = 0;
+        for (eng::Node* child : scene->getChildren()) n += dynamic_cast<RouleteLayer*>(child) != nullptr;
+        return n;
+    };
+    setMoney(ScoreCounter::Tickets, 4);
+    auto activator = RouleteActivatorNode::create();
+    map->addChild(activator.ptr());
+    EXPECT_FALSE(activator->isActive());
+    EXPECT_EQ(roulettes(), 0);
+    setMoney(ScoreCounter::Tickets, 5);
+    EXPECT_TRUE(activator->isActive());
+    activator->removeFromParent();
+    setMoney(ScoreCounter::Tickets, 0);
+    EXPECT_TRUE(activator->isActive()) << "no longer watching once it left";
+    setMoney(ScoreCounter::Tickets, 6);
+    for (int entry = 0; entry < 3; ++entry) {
+        map->addChild(activator.ptr());
+        step(0);
+        activator->removeFromParent();
+    }
+    EXPECT_TRUE(activator->hasOpened());
+    EXPECT_EQ(roulettes(), 1) << "one roulette for three entries";
 }
 
 std::string wheelOf(const std::vector<std::string>& awards) {
