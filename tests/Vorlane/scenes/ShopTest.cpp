@@ -99,6 +99,19 @@ TEST_F(ShopTest, ADoubleTapBuysOnceAndAClosingShopSellsNothing) {
     EXPECT_EQ(gold(), 730);
 }
 
+TEST_F(ShopTest, AShopUnderAnotherShowsTheGoldSpentMeanwhileWhenItComesBack) {
+    setMoney(ScoreCounter::Gold, 500);
+    ShopLayer* first = open();
+    ShopLayer* second = open();
+    EXPECT_TRUE(second->purchaseItem("mine"));
+    EXPECT_EQ(shown(second, "panel/gold"), "380");
+    second->removeFromParent();
+    step(0);
+    EXPECT_EQ(shown(first, "panel/gold"), "380");
+    EXPECT_TRUE(first->purchaseItem("mine"));
+    EXPECT_EQ(shown(first, "panel/gold"), "260");
+}
+
 TEST_F(ShopTest, ItemsOutsideTheTableOrBelowOneGoldAreNotSold) {
     setMoney(ScoreCounter::Gold, 500);
     ShopLayer* shop = open(false, "shop/bonusitems.xml");

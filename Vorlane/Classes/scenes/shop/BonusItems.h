@@ -7,6 +7,8 @@
 // is one item, its tag the item's name, "cost" its gold price and "default" its number in the
 // player data (bonusitem_count); "initcount" is what a new player gets. Read each time a shop
 // opens, so the shop sells what the file says now.
+inline constexpr const char* kBonusItemTable = "ini/bonusitems.xml";
+
 struct BonusItem {
     std::string name;
     int cost = 0;
@@ -14,6 +16,6 @@ struct BonusItem {
 };
 
 // The items in file order; a missing or unreadable file gives none, with a log line.
-std::vector<BonusItem> readBonusItems(const std::string& file = "ini/bonusitems.xml");
+std::vector<BonusItem> readBonusItems(const std::string& file = kBonusItemTable);
 // The item of that name in the list, or null.
 const BonusItem* findBonusItem(const std::vector<BonusItem>& items, const std::string& name);

@@ -25,8 +25,11 @@
 
 namespace {
 
-// The observer id the shop registers under on the gold counter.
-constexpr int kGoldObserver = 0x5409;
+// Each shop's own id on the gold counter's observer list, so that two open shops do not share one.
+int nextObserverId() {
+    static int last = 0x5400;
+    return ++last;
+}
 constexpr const char* kGifts[] = {"gift_gold", "gift_fuel", "gift_gear", "gift_ticket"};
 
 int giftKind(const std::string& name) {
@@ -78,13 +81,16 @@ bool ShopLayer::build(const std::string& layout, bool fromBattle, const std::str
 
 void ShopLayer::onEnter() {
     LayerExt::onEnter();
+    // The gold may have changed while the shop was away (under another window).
+    refresh();
     if (_observing) return;
     _observing = true;
-    ScoreCounter::shared().observer(ScoreCounter::Gold).add(kGoldObserver, [this](int) { refresh(); });
+    if (_observerId == 0) _observerId = nextObserverId();
+    ScoreCounter::shared().observer(ScoreCounter::Gold).add(_observerId, [this](int) { refresh(); });
 }
 
 void ShopLayer::onExit() {
-    if (_observing) ScoreCounter::shared().observer(ScoreCounter::Gold).remove(kGoldObserver);
+    if (_observing) ScoreCounter::shared().observer(ScoreCounter::Gold).remove(_observerId);
     _observing = false;
     LayerExt::onExit();
 }

@@ -64,4 +64,5 @@ private:
     bool _fromBattle = false;
     OnceLock _lock;
     bool _observing = false;
+    int _observerId = 0;
 };
