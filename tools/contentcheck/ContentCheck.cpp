@@ -228,6 +228,8 @@ void Checker::checkFile(const std::string& relative) {
     } else if (relative == "ini/towers.xml") {
         checkTowerTable(*this, file, relative);
         checkTowerEconomy(*this, file, relative);
+    } else if (relative == "ini/skills.xml") {
+        checkSkillsTable(*this, file, relative);
     } else if (relative == "ini/maps/roster.xml") {
         // Read at the start.
     } else if (relative.starts_with("ini/") && looksLikeNodeDescription(file.root())) {

@@ -1,0 +1,119 @@
+#include "game/unit/UnitActiveSkill.h"
+
+#include <algorithm>
+
+#include "engine/base/Log.h"
+#include "game/gameboard.h"
+#include "game/unit/Unit.h"
+#include "game/unit/UnitDesant.h"
+#include "game/unit/UnitInfo.h"
+#include "sx/loadxml/xmlLoader.h"
+#include "sx/schema/Schema.h"
+
+namespace {
+
+using sx::schema::Kind;
+using sx::schema::Type;
+
+const sx::schema::Declaration kActiveSkills("unit/active_skills", "", [](Type& type) {
+    type.child("createunits", "unit/active_skills/createunits");
+});
+const sx::schema::Declaration kCreateUnits("unit/active_skills/createunits", "unit/skill", [](Type& type) {
+    type.attribute("skillname", Kind::Text).required();
+    type.attribute("name", Kind::Text).required();
+    type.attribute("melee", Kind::Bool).fallback("no");
+    type.attribute("stopunit", Kind::Bool).fallback("yes");
+    type.attribute("stopduration", Kind::Float).atLeast(0).fallback("0");
+    type.attribute("waitexecution", Kind::Bool).fallback("yes");
+    type.attribute("count", Kind::Int).atLeast(-1).fallback("-1");
+    type.attribute("onlystates", Kind::WordList);
+    type.child("eventlist", "unit/skills/events").child("eventlistonstop", "unit/skills/events");
+});
+
+}  // namespace
+
+bool UnitActiveSkill::init(const pugi::xml_node& node, Unit* unit) {
+    if (!UnitSkill::init(node, unit)) return false;
+    const sx::schema::Reader read("unit/active_skills/createunits", node, sx::xmlLoader::currentFile());
+    _skillName = read.text("skillname");
+    _name = read.text("name");
+    _melee = read.flag("melee");
+    _stopUnit = read.flag("stopunit");
+    _stopDuration = read.number("stopduration");
+    _waitExecution = read.flag("waitexecution");
+    _count = read.integer("count");
+    _onlyStates = read.words("onlystates");
+    _events = loadSkillEvents(node.child("eventlist"));
+    _eventsOnStop = loadSkillEvents(node.child("eventlistonstop"));
+    return true;
+}
+
+bool UnitActiveSkill::startExecution(const eng::Vec2& point) {
+    _point = point;
+    GameBoard* board = _unit->getGameBoard();
+    // A use that would make nothing is no use: the button keeps its cooldown and the tutorial waits.
+    if (_count == 0) return false;
+    if (!board || !board->getSkillParams().find(_skillName)) {
+        eng::log("active skill [%s] has no entry in the skills file; not used", _skillName.c_str());
+        return false;
+    }
+    if (!std::isfinite(point.x) || !std::isfinite(point.y)) return false;
+    const int layer = sxUnitInfo::shared().fetch(_skillName).layer;
+    _armed = _melee || GameBoard::checkPointOnRoute(board->getCreepsRoutes(), point,
+                                                    board->getSkillParams().distance_to_road, layer);
+    return _armed;
+}
+
+void UnitActiveSkill::update(float dt, Unit* unit) {
+    if (!_armed || !unit) return;
+    if (!_onlyStates.empty() &&
+        std::find(_onlyStates.begin(), _onlyStates.end(), skillStateName(unit)) == _onlyStates.end())
+        return;
+    _startTimer += dt;
+    if (!_stopUnit) {
+        execute(unit);
+        stop(unit);
+        return;
+    }
+    if (_stopTimer < 0.001f) execute(unit);
+    if (_stopTimer >= _stopDuration) {
+        stop(unit);
+        _startTimer = _stopTimer = 0;
+    } else {
+        _stopTimer += dt;
+    }
+}
+
+void UnitActiveSkill::execute(Unit* unit) {
+    if (_count == 0) return;
+    if (_count > 0) --_count;
+    auto* carrier = dynamic_cast<UnitDesant*>(unit);
+    if (carrier) carrier->onActiveSkill(true);
+    if (_stopUnit) {
+        unit->stop();
+        unit->getMover().setRoute({unit->getPosition()});
+    }
+    _events.execute(unit);
+    if (_melee) _point = unit->getPosition();
+    GameBoard* board = unit->getGameBoard();
+    if (!board) return;
+    const SkillParams& params = board->getSkillParams();
+    const auto level = static_cast<unsigned>(getNeedUnitSkillLevel());
+    board->createActiveSkillUnit(_name, _point, params.lifetime(_skillName, level, 0),
+                                 params.count(_skillName, level, 1));
+}
+
+void UnitActiveSkill::stop(Unit* unit) {
+    _eventsOnStop.execute(unit);
+    _armed = false;
+    if (auto* carrier = dynamic_cast<UnitDesant*>(unit)) carrier->onActiveSkill(false);
+}
+
+std::vector<sx::IntrusivePtr<UnitActiveSkill>> loadActiveSkills(const pugi::xml_node& node, Unit* unit) {
+    std::vector<sx::IntrusivePtr<UnitActiveSkill>> skills;
+    for (const pugi::xml_node& child : node.children("createunits")) {
+        auto skill = sx::make_intrusive<UnitActiveSkill>();
+        if (skill->init(child, unit)) skills.push_back(skill);
+    }
+    return skills;
+}
