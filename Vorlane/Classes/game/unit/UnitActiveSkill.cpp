@@ -58,7 +58,9 @@ bool UnitActiveSkill::startExecution(const eng::Vec2& point) {
         return false;
     }
     if (!std::isfinite(point.x) || !std::isfinite(point.y)) return false;
-    const int layer = sxUnitInfo::shared().fetch(_skillName).layer;
+    // The skill's own unit information when there is one, else that of the units it makes.
+    auto& infos = sxUnitInfo::shared();
+    const int layer = infos.fetch(infos.isUnitExist(_skillName) ? _skillName : _name).layer;
     _armed = _melee || GameBoard::checkPointOnRoute(board->getCreepsRoutes(), point,
                                                     board->getSkillParams().distance_to_road, layer);
     return _armed;
