@@ -7,6 +7,7 @@
 #include <chrono>
 #include <random>
 
+#include "BattleSetup.h"
 #include "BenchFolder.h"
 #include "Config.h"
 #include "engine/base/Log.h"
@@ -38,21 +39,10 @@ public:
         board->setSeed(5);
         board->loadLevel(2, GameMode::survival);
         std::mt19937 random(42);
-        const char* kinds[] = {"creep_runner", "creep_grunt", "creep_tank", "creep_flyer", "creep_raft"};
+        creeps = spreadCreeps(*board, kCreeps, random);
+        // Twenty minutes in: creeps are strong.
+        for (const Unit::Pointer& creep : creeps) creep->setRate(200);
         const int routes = static_cast<int>(board->getCreepsRoutes().size());
-        for (int i = 0; i < kCreeps; ++i) {
-            auto creep = board->createCreep(kinds[i % 5], kRouteRandom, static_cast<int>(random() % routes));
-            if (!creep) continue;
-            Mover& mover = creep->getMover();
-            const int hops = static_cast<int>(random() % 300);
-            for (int h = 0; h < hops && mover.getRouteCurrentSegment() + 2 < mover.getRoute().size(); ++h)
-                mover.update(0.1f);
-            // Twenty minutes in: creeps are strong, and slowed so that none gets through meanwhile.
-            creep->setRate(200);
-            mover.setDefaultVelocity(0.5f);
-            mover.setVelocity(0.5f);
-            creeps.push_back(creep);
-        }
         const std::vector<std::string> towers = sxTowersInfo::shared().kinds();
         for (int t = 0; t < kTowers; ++t) {
             const TripleRoute& route = board->getCreepsRoutes()[static_cast<size_t>(t) % routes];

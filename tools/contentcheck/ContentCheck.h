@@ -121,6 +121,9 @@ void checkBulletFlight(Checker& checker, const XmlFile& file, const std::string&
 void checkLanguagePacks(Checker& checker);
 void checkSounds(Checker& checker);
 void checkLevelParams(Checker& checker, const std::vector<std::string>& names);
+// A wave of a level whose creeps were counted: the rules its format cannot say (WaveCheck.cpp).
+void checkWaveRules(Checker& checker, const XmlFile& file, const std::string& name,
+                    const pugi::xml_node& wave, int creeps);
 // Whether the name is a level file, "ini/maps/mapN.xml" or "ini/maps/online_N.xml" (N of at most
 // nine digits), with the level it holds.
 bool levelFile(std::string_view name, bool& online, int& index);

@@ -57,6 +57,11 @@ public:
     virtual void onFinishGame(const FinishLevelParams& record) = 0;
     // The battle scene's copy of the record, for the victory or defeat window.
     virtual void onLevelFinished(const FinishLevelParams& record) = 0;
+    // The first wave of the file is announced; a wave started (its 0-based number).
+    virtual void onFirstWave() {}
+    virtual void onStartWave(int /*waveNumber*/) {}
+    // Seconds of the wave call-up countdown ("wave_cooldown").
+    virtual float getWaveCooldown() const { return 20; }
     // The shot visual named `effect` from one unit to another.
     virtual void createEffect(Unit* from, Unit* to, const std::string& effect) = 0;
 };

@@ -75,6 +75,11 @@ GameBoard::UnitPtr GameBoard::buildTower(const std::string& kind, unsigned level
 
 GameBoard::UnitPtr GameBoard::createTower(const std::string& kind, TowerPlace* place, bool pay) {
     if (!place) return nullptr;
+    // An inactive place is dug out first.
+    if (!place->getActive()) {
+        eng::log("tower [%s] on inactive place [%s]: not built", kind.c_str(), place->getName().c_str());
+        return nullptr;
+    }
     sxTowersInfo& table = sxTowersInfo::shared();
     const unsigned price = pay ? table.getCost(kind, 1) : 0;
     if (pay && getLevelScore() < static_cast<int>(price)) {

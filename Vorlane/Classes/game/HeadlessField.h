@@ -45,6 +45,10 @@ public:
     void onFinishGame(const FinishLevelParams& record) override;
     void onLevelFinished(const FinishLevelParams& record) override;
     void createEffect(Unit* from, Unit* to, const std::string& effect) override;
+    void onFirstWave() override { _journal.push_back("firstwave"); }
+    void onStartWave(int waveNumber) override {
+        _journal.push_back("startwave " + std::to_string(waveNumber));
+    }
 
     const std::vector<std::string>& journal() const { return _journal; }
     void clearJournal() { _journal.clear(); }
@@ -58,7 +62,7 @@ public:
 
     const std::string& getBackground() const { return _background; }
     const std::vector<Decoration>& getDecorations() const { return _decorations; }
-    float getWaveCooldown() const { return _waveCooldown; }
+    float getWaveCooldown() const override { return _waveCooldown; }
     // The places on the field, in the order they were added.
     const std::vector<sx::IntrusivePtr<TowerPlace>>& getTowerPlaces() const { return _places; }
     // The place of that index on the field; null when there is none.

@@ -23,6 +23,8 @@
 #include "game/TowerPlaseDef.h"
 #include "game/TripleRoute.h"
 #include "game/UnitLayer.h"
+#include "game/WaveCallUp.h"
+#include "game/WaveGenerator.h"
 #include "game/unit/Unit.h"
 #include "sx/Events.h"
 #include "sx/IntrusivePtr.h"
@@ -195,6 +197,25 @@ public:
     virtual bool isDeathUnit(const Unit* unit) const { return unit->getCurrentHealth() <= 0; }
     virtual int getScoreForUnit(const Unit* unit) const;
 
+    // The waves: the generator reads the mode's waves element at load and starts with the game.
+    WaveGenerator& getWaveGenerator() { return _waves; }
+    const WaveGenerator& getWaveGenerator() const { return _waves; }
+    // How waves are called up; not owned (null: the icon rules, with the field's cooldown and
+    // "max_score_for_start_wave"). Set it before loadLevel.
+    void setWaveCallUp(WaveCallUp* callUp);
+    WaveCallUp& getWaveCallUp() { return *_callUp; }
+    // The call-up started the waiting wave: the bonus (when above 0) is paid, the waves resume.
+    void startCalledWave(int bonus);
+    // The bonus money paid for early calls in this battle.
+    int getCallBonusPaid() const { return _callBonusPaid; }
+    virtual void pauseWaves() {}
+    virtual void resumeWaves() { _waves.resume(); }
+    // What the wave generator tells the board.
+    virtual void onPredelayWave(const WaveInfo& wave, float delay);
+    virtual void onStartWave(const WaveInfo& wave);
+    virtual void onFinishWave();
+    virtual void onFinishWaves();
+
     // What the waves tell the board.
     void setAllWavesGenerated(bool all) { _allWavesGenerated = all; }
     void setWaveFinished() { _waveFinished = true; }
@@ -249,12 +270,13 @@ protected:
     virtual void createHeroes() {}
     virtual void checkGameFinished();
     virtual void onFinishGame(bool win);
-    // The waves' step (the wave generator comes later).
-    virtual void updateWaves(float /*dt*/) {}
+    // The call-up's step, then the generator's.
+    virtual void updateWaves(float dt);
     // The tower table (and the heroes, when they come) re-check what the player has unlocked.
     virtual void recheckUnlocks();
     virtual void online_onGameStarted() {}
     virtual void online_onGameFinished() {}
+    virtual void online_onWaveWasStarted() {}
     virtual void online_onCreepWasCreated(Unit* /*creep*/) {}
     // After every ability put on the field (the online board tells the other player).
     virtual void online_onSkillWasUsed(Unit* /*unit*/, const eng::Vec2& /*point*/) {}
@@ -338,4 +360,8 @@ private:
     std::vector<int> _otherIndexes;
     // The place index each built tower stands on, by unit id (an upgrade keeps the id).
     std::map<int, int> _towerPlaces;
+    WaveGenerator _waves{this};
+    std::unique_ptr<WaveCallUp> _ownCallUp;
+    WaveCallUp* _callUp = nullptr;
+    int _callBonusPaid = 0;
 };

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <functional>
 
 #include "BattleTest.h"
 #include "game/unit/Bullet.h"
@@ -197,6 +198,121 @@ TEST_F(BulletTest, ASecondFireHitOnABurningCreepAddsNoSecondBurning) {
     torch->applyDamageToTarget(target.ptr());
     EXPECT_EQ(field->getVisuals().back(),
               "fire " + std::to_string(torch->getId()) + ">" + std::to_string(target->getId()));
+}
+
+}  // namespace
+
+namespace {
+
+class ShotTest : public BulletTest {
+protected:
+    // A target with a "skin" that burns, freezes, sparks and is slowed.
+    Unit::Pointer suffering() {
+        Unit::Pointer target = place("dummy", {500, 400});
+        auto skin = eng::Node::create();
+        skin->setName("skin");
+        target->addChild(skin.get());
+        for (sxEffect::TimedDamage& timed : target->getEffect().timed) timed.accumulated = 5;
+        target->getEffect().velocityMoveTimeLeft = 2;
+        return target;
+    }
+};
+
+TEST_F(ShotTest, AShotRunsItsEventsByIndexAndAngleBeforeItHits) {
+    writeUnit("noted", R"(<noted unittype="tower" damage="5"><events>
+        <list name="on_shoot"><note mark="shoot"/></list>
+        <list name="on_shoot0"><note mark="shoot0"/></list>
+        <list name="on_shoot0_byangle0"><note mark="shoot0_byangle"/></list>
+        <list name="on_shoot_byangle0"><note mark="shoot_byangle"/></list></events></noted>)");
+    Unit::Pointer shooter = place("noted", {200, 300});  // standing, it faces 0
+    Unit::Pointer target = place("dummy", {300, 300});
+    shooter->forceShoot(target.ptr(), shooter->getEffect());
+    EXPECT_EQ(gametest::eventJournal(),
+              (std::vector<std::string>{"shoot@noted", "shoot0@noted", "shoot0_byangle@noted",
+                                        "shoot_byangle@noted"}));
+    EXPECT_FLOAT_EQ(target->getCurrentHealth(), 995.f);
+}
+
+// Each type makes its visual from the shipped pictures; status visuals go onto the target.
+TEST_F(ShotTest, EachShotTypeMakesItsVisualFromTheShippedPictures) {
+    struct Case {
+        const char* description;
+        const char* kind;      // the visual handed to the field; "" for none
+        const char* onTarget;  // the status visual put on the target; "" for none
+    };
+    const Case cases[] = {
+        {"type:bullet", "splash", ""},
+        {"type:laser,width:2,color:FF3020", "laser0", ""},
+        {"type:lighting", "lighting", kSparksNode},
+        {"type:fire", "", kBurningNode},
+        {"type:ice", "icepatches", ""},
+        {"type:medic,image:red", "medic", ""},
+        {"type:freezing", "", kIceBlockNode},
+        {"type:rainbow", "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.description);
+        Unit::Pointer target = suffering();
+        eng::Node* skin = target->getChildByName("skin");
+        gunner->getMover().setLocation({500, 380});
+        gunner->setRadius(100);
+        gunner->getEffect().velocityTime = 2;
+        const auto visuals = ShootsEffectsCreate(gunner.ptr(), target.ptr(), c.description, field.ptr());
+        if (*c.kind == 0) {
+            EXPECT_TRUE(visuals.empty());
+        } else {
+            ASSERT_EQ(visuals.size(), 1u);
+            EXPECT_EQ(visuals[0].kind, c.kind);
+            if (visuals[0].kind == "icepatches") {
+                EXPECT_GT(visuals[0].node->getChildrenCount(), 0u);  // the patches on the road
+            }
+        }
+        if (*c.onTarget) {
+            EXPECT_TRUE(target->getChildByName(c.onTarget));
+        }
+        if (std::string(c.onTarget) == kIceBlockNode) {
+            EXPECT_FALSE(skin->isVisible());
+        }
+        target->setCurrentHealth(0);
+        steps(60);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ShotTest, StatusVisualsGoWhenTheTargetNoLongerSuffersOrDies) {
+    struct Case {
+        const char* what;
+        const char* description;
+        const char* node;
+        std::function<void(Unit&)> end;
+    };
+    const Case cases[] = {
+        {"burning runs out", "type:fire", kBurningNode,
+         [](Unit& u) { u.getEffect().timed[sxEffect::kFire].accumulated = 0; }},
+        {"a fire-proof creep", "type:fire", kBurningNode,
+         [](Unit& u) { u.getEffect().timed[sxEffect::kFire].resist = 3; }},
+        {"sparks on a dead creep", "type:lighting", kSparksNode, [](Unit& u) { u.setCurrentHealth(0); }},
+        {"the slow-down ends", "type:freezing", kIceBlockNode,
+         [](Unit& u) { u.getEffect().velocityMoveTimeLeft = 0; }},
+    };
+    runScene()->addChild(field.ptr());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Unit::Pointer target = suffering();
+        eng::Node* skin = target->getChildByName("skin");
+        ShootsEffectsCreate(gunner.ptr(), target.ptr(), c.description, field.ptr());
+        step(kStep, 3);
+        ASSERT_TRUE(target->getChildByName(c.node));
+        c.end(*target);
+        step(kStep, 2);
+        EXPECT_FALSE(target->getChildByName(c.node));
+        EXPECT_TRUE(skin->isVisible());
+        target->setCurrentHealth(0);
+        steps(60);
+    }
 }
 
 }  // namespace

@@ -175,6 +175,7 @@ TEST_F(TowerTest, DiggingIsCheckedAgainstTheMoney) {
     TowerPlace* inactive = spot(2);
     ASSERT_TRUE(inactive);
     EXPECT_FALSE(inactive->getActive());
+    EXPECT_FALSE(board->createTower("gun", inactive, true));  // dug out first
     ScoreCounter::shared().setMoney(ScoreCounter::Gears, 39, false);
     EXPECT_FALSE(board->activateTowerPlace(inactive));
     EXPECT_FALSE(inactive->getActive());
@@ -186,6 +187,8 @@ TEST_F(TowerTest, DiggingIsCheckedAgainstTheMoney) {
     EXPECT_EQ(money(), 0);
     EXPECT_TRUE(played(sx::kSoundGameTowerPlaceActivate));
     EXPECT_FALSE(board->activateTowerPlace(inactive));  // active already
+    ScoreCounter::shared().setMoney(ScoreCounter::Gears, 100, false);
+    EXPECT_TRUE(board->createTower("gun", inactive, true));
 }
 
 TEST_F(TowerTest, APlaceStoresTheActiveFlagItIsGivenAndAnswersClicksInItsEllipse) {

@@ -15,6 +15,7 @@
 #include "sx/common/Conversions.h"
 #include "sx/common/Geometry.h"
 #include "sx/common/Random.h"
+#include "sx/loadxml/xmlLoader.h"
 
 namespace {
 
@@ -30,9 +31,9 @@ float random(float low, float high) {
     return low + (high - low) * sx::rand_0_1();
 }
 
+// A frame run repeated for as long as its node lives.
 eng::RefPtr<eng::Action> forever(const std::string& prefix, int frames, const std::string& suffix,
-                                 float duration, int digits = 4) {
-    (void)digits;
+                                 float duration) {
     auto animation = sx::createAnimation(prefix, 1, frames, suffix, duration);
     return eng::RepeatForever::create(eng::Animate::create(animation.ptr()).get());
 }
@@ -200,7 +201,15 @@ ShotVisual lighting(Unit* shooter, Unit* target, const sx::ParamCollection& para
         bolt->end += eng::Vec2(random(-spread.x / 2, spread.x / 2), random(-spread.y / 2, spread.y / 2));
     }
     bolt->setAnchorPoint({0, 0.5f});
-    bolt->runAction(forever("lighting::lighting", 6, ".png", 0.1f).get());
+    // The bolt's own animation from its action file, played forever; else the shipped frames.
+    eng::RefPtr<eng::Action> play;
+    if (const std::string path = params.get("animatepath", ""); !path.empty())
+        if (auto action = sx::xmlLoader::load_action_from_file(path)) {
+            auto* interval = dynamic_cast<eng::ActionInterval*>(action.ptr());
+            play = interval ? eng::RefPtr<eng::Action>(eng::RepeatForever::create(interval))
+                            : eng::RefPtr<eng::Action>(action.ptr());
+        }
+    bolt->runAction((play ? play : forever("lighting::lighting", 6, ".png", 0.1f)).get());
     if (bolt->getContentSize().width <= 0) bolt->setContentSize({128, 24});
     bolt->place();
     bolt->scheduleUpdate();
