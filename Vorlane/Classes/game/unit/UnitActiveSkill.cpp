@@ -18,17 +18,13 @@ using sx::schema::Type;
 const sx::schema::Declaration kActiveSkills("unit/active_skills", "", [](Type& type) {
     type.child("createunits", "unit/active_skills/createunits");
 });
-const sx::schema::Declaration kCreateUnits("unit/active_skills/createunits", "unit/skill", [](Type& type) {
-    type.attribute("skillname", Kind::Text).required();
-    type.attribute("name", Kind::Text).required();
-    type.attribute("melee", Kind::Bool).fallback("no");
-    type.attribute("stopunit", Kind::Bool).fallback("yes");
-    type.attribute("stopduration", Kind::Float).atLeast(0).fallback("0");
-    type.attribute("waitexecution", Kind::Bool).fallback("yes");
-    type.attribute("count", Kind::Int).atLeast(-1).fallback("-1");
-    type.attribute("onlystates", Kind::WordList);
-    type.child("eventlist", "unit/skills/events").child("eventlistonstop", "unit/skills/events");
-});
+const sx::schema::Declaration kCreateUnits("unit/active_skills/createunits", "unit/skill/uses",
+                                           [](Type& type) {
+                                               type.attribute("skillname", Kind::Text).required();
+                                               type.attribute("name", Kind::Text).required();
+                                               type.attribute("melee", Kind::Bool).fallback("no");
+                                               type.attribute("stopunit", Kind::Bool).fallback("yes");
+                                           });
 
 }  // namespace
 
@@ -38,13 +34,7 @@ bool UnitActiveSkill::init(const pugi::xml_node& node, Unit* unit) {
     _skillName = read.text("skillname");
     _name = read.text("name");
     _melee = read.flag("melee");
-    _stopUnit = read.flag("stopunit");
-    _stopDuration = read.number("stopduration");
-    _waitExecution = read.flag("waitexecution");
-    _count = read.integer("count");
-    _onlyStates = read.words("onlystates");
-    _events = loadSkillEvents(node.child("eventlist"));
-    _eventsOnStop = loadSkillEvents(node.child("eventlistonstop"));
+    _uses.read("unit/active_skills/createunits", node);
     return true;
 }
 
@@ -52,7 +42,7 @@ bool UnitActiveSkill::startExecution(const eng::Vec2& point) {
     _point = point;
     GameBoard* board = _unit->getGameBoard();
     // A use that would make nothing is no use: the button keeps its cooldown and the tutorial waits.
-    if (_count == 0) return false;
+    if (_uses.count == 0) return false;
     if (!board || !board->getSkillParams().find(_skillName)) {
         eng::log("active skill [%s] has no entry in the skills file; not used", _skillName.c_str());
         return false;
@@ -68,17 +58,15 @@ bool UnitActiveSkill::startExecution(const eng::Vec2& point) {
 
 void UnitActiveSkill::update(float dt, Unit* unit) {
     if (!_armed || !unit) return;
-    if (!_onlyStates.empty() &&
-        std::find(_onlyStates.begin(), _onlyStates.end(), skillStateName(unit)) == _onlyStates.end())
-        return;
+    if (!_uses.allows(unit)) return;
     _startTimer += dt;
-    if (!_stopUnit) {
+    if (!_uses.stopUnit) {
         execute(unit);
         stop(unit);
         return;
     }
     if (_stopTimer < 0.001f) execute(unit);
-    if (_stopTimer >= _stopDuration) {
+    if (_stopTimer >= _uses.stopDuration) {
         stop(unit);
         _startTimer = _stopTimer = 0;
     } else {
@@ -87,15 +75,14 @@ void UnitActiveSkill::update(float dt, Unit* unit) {
 }
 
 void UnitActiveSkill::execute(Unit* unit) {
-    if (_count == 0) return;
-    if (_count > 0) --_count;
+    if (!_uses.take()) return;
     auto* carrier = dynamic_cast<UnitDesant*>(unit);
     if (carrier) carrier->onActiveSkill(true);
-    if (_stopUnit) {
+    if (_uses.stopUnit) {
         unit->stop();
         unit->getMover().setRoute({unit->getPosition()});
     }
-    _events.execute(unit);
+    _uses.events.execute(unit);
     if (_melee) _point = unit->getPosition();
     GameBoard* board = unit->getGameBoard();
     if (!board) return;
@@ -106,7 +93,7 @@ void UnitActiveSkill::execute(Unit* unit) {
 }
 
 void UnitActiveSkill::stop(Unit* unit) {
-    _eventsOnStop.execute(unit);
+    _uses.eventsOnStop.execute(unit);
     _armed = false;
     if (auto* carrier = dynamic_cast<UnitDesant*>(unit)) carrier->onActiveSkill(false);
 }

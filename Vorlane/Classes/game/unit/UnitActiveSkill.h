@@ -18,7 +18,7 @@ public:
     bool startExecution(const eng::Vec2& point);
     const std::string& getName() const { return _skillName; }
     const std::string& getUnitName() const { return _name; }
-    int getCountLeft() const { return _count; }
+    int getCountLeft() const { return _uses.count; }
 
 private:
     void execute(Unit* unit);
@@ -27,13 +27,7 @@ private:
     std::string _skillName;
     std::string _name;
     bool _melee = false;
-    bool _stopUnit = true;
-    float _stopDuration = 0;
-    bool _waitExecution = true;
-    int _count = -1;
-    std::vector<std::string> _onlyStates;
-    sx::EventsList _events;
-    sx::EventsList _eventsOnStop;
+    SkillUses _uses;
     float _startTimer = 0;
     float _stopTimer = 0;
     bool _armed = false;

@@ -1,5 +1,7 @@
 #include "game/unit/UnitSkill.h"
 
+#include <algorithm>
+
 #include "engine/base/Log.h"
 #include "game/unit/MachineUnit.h"
 #include "game/unit/Unit.h"
@@ -23,6 +25,14 @@ const sx::schema::Declaration kSkill("unit/skill", "", [](Type& type) {
 const sx::schema::Declaration kSkills("unit/skills", "", [](Type& type) {
     for (const char* tag : {"medic", "runeventsbytime", "skillcounter", "rateparameter", "sniper"})
         type.child(tag, std::string("unit/skills/") + tag);
+});
+const sx::schema::Declaration kUses("unit/skill/uses", "unit/skill", [](Type& type) {
+    type.attribute("stopduration", Kind::Float).atLeast(0).fallback("0");
+    type.attribute("waitexecution", Kind::Bool).fallback("yes");
+    type.attribute("count", Kind::Int).atLeast(-1).fallback("-1");
+    type.attribute("onlystates", Kind::WordList);
+    // Events, as in the unit's own lists.
+    type.child("eventlist", "unit/open").child("eventlistonstop", "unit/open");
 });
 const sx::schema::Declaration kRate("unit/skills/rateparameter", "unit/skill", [](Type& type) {
     type.attribute("rate", Kind::Float).fallback("1");
@@ -80,5 +90,27 @@ bool UnitSkillRateParameter::init(const pugi::xml_node& node, Unit* unit) {
     const sx::schema::Reader read("unit/skills/rateparameter", node, sx::xmlLoader::currentFile());
     _rate = read.number("rate");
     _parameter = read.text("parameter");
+    return true;
+}
+
+void SkillUses::read(const std::string& type, const pugi::xml_node& node) {
+    const sx::schema::Reader read(type, node, sx::xmlLoader::currentFile());
+    stopUnit = read.flag("stopunit");
+    stopDuration = read.number("stopduration");
+    waitExecution = read.flag("waitexecution");
+    count = read.integer("count");
+    onlyStates = read.words("onlystates");
+    events = loadSkillEvents(node.child("eventlist"));
+    eventsOnStop = loadSkillEvents(node.child("eventlistonstop"));
+}
+
+bool SkillUses::allows(const Unit* unit) const {
+    return onlyStates.empty() ||
+           std::find(onlyStates.begin(), onlyStates.end(), skillStateName(unit)) != onlyStates.end();
+}
+
+bool SkillUses::take() {
+    if (count == 0) return false;
+    if (count > 0) --count;
     return true;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include <pugixml.hpp>
 
@@ -50,6 +51,25 @@ UnitSkill::Pointer createUnitSkill(const pugi::xml_node& node, Unit* unit);
 sx::EventsList loadSkillEvents(const pugi::xml_node& node);
 // The name of the unit's current state ("move", "death"...).
 std::string skillStateName(const Unit* unit);
+
+// What timed-event skills and hero active skills share: whether and how long they stand the unit
+// still, how often they may run (-1: without limit), the states they run in (none: all), and the
+// events run at each use and when it ends.
+struct SkillUses {
+    bool stopUnit = false;
+    float stopDuration = 0;
+    bool waitExecution = true;
+    int count = -1;
+    std::vector<std::string> onlyStates;
+    sx::EventsList events;
+    sx::EventsList eventsOnStop;
+
+    // By the declaration `type`, which derives from "unit/skill/uses".
+    void read(const std::string& type, const pugi::xml_node& node);
+    bool allows(const Unit* unit) const;
+    // Takes one use; false when none is left.
+    bool take();
+};
 
 // A factor applied once to a hero's numbers when its skills are set up.
 class UnitSkillRateParameter : public UnitSkill {

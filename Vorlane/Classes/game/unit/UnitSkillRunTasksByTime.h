@@ -11,20 +11,14 @@ public:
     bool init(const pugi::xml_node& node, Unit* unit) override;
     void update(float dt, Unit* unit) override;
     bool execution() const override;
-    int getCountLeft() const { return _count; }
+    int getCountLeft() const { return _uses.count; }
 
 private:
     void execute(Unit* unit);
     void stop(Unit* unit);
 
     float _frequence = 0;
-    bool _stopUnit = false;
-    float _stopDuration = 0;
-    bool _waitExecution = true;
-    int _count = -1;
-    std::vector<std::string> _onlyStates;
-    sx::EventsList _events;
-    sx::EventsList _eventsOnStop;
+    SkillUses _uses;
     float _periodTimer = 0;
     float _stopTimer = 0;
     bool _stoppedUnit = false;
