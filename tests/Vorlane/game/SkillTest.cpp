@@ -377,3 +377,57 @@ TEST_F(SkillTest, TheMineExplodesUnderTheFirstCreep) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SkillTest, ACreepPulsesTheColourOfTheElementThatActsOnIt) {
+    writeUnit(
+        "burner",
+        R"(<burner unittype="tower"><effects><positive fireRate="1" fireTime="10"/></effects></burner>)");
+    writeUnit(
+        "proof",
+        R"(<proof template="ini/units/walker.xml"><effects><positive fireResist="2"/></effects></proof>)");
+    Unit::Pointer burner = place("burner", {100, 100});
+    Unit::Pointer creep = board->buildCreep("walker");
+    Unit::Pointer proof = board->buildCreep("proof");
+    board->addUnit(creep);
+    board->addUnit(proof);
+    creep->update(GameBoard::kStep);
+    EXPECT_EQ(creep->getColor(), eng::Color3B::white());
+    creep->applyDamage(burner.ptr(), 1);
+    proof->applyDamage(burner.ptr(), 1);
+    struct Case {
+        float at;        // seconds since the hit
+        std::uint8_t g;  // the green of the tint towards "FF0000"
+    };
+    const Case cases[] = {{0.25f, 128}, {0.5f, 0}, {0.75f, 128}, {1.25f, 128}};
+    float elapsed = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE("after " + std::to_string(c.at) + " s");
+        while (elapsed + 1e-4f < c.at) {
+            creep->update(1.f / 240);
+            proof->update(1.f / 240);
+            elapsed += 1.f / 240;
+        }
+        EXPECT_EQ(creep->getColor().r, 255);
+        EXPECT_NEAR(creep->getColor().g, c.g, 2);
+        EXPECT_EQ(proof->getColor(), eng::Color3B::white()) << "a creep that resists shows nothing";
+    }
+}
+
+TEST_F(SkillTest, TheSameAbilitiesAndSeedGiveTheSameBattle) {
+    std::vector<std::uint64_t> hashes;
+    for (int run = 0; run < 2; ++run) {
+        board->clear();
+        board->setSeed(11);
+        loadBattle();
+        for (int i = 0; i < 3; ++i) board->createCreep("walker", kRouteRandom, 0);
+        steps(60);
+        board->createActiveSkillUnit("desant", {300, 405}, 0, 1);
+        steps(200);
+        hashes.push_back(board->stateHash());
+    }
+    EXPECT_EQ(hashes[0], hashes[1]);
+}
+
+}  // namespace
