@@ -230,6 +230,8 @@ void Checker::checkFile(const std::string& relative) {
     } else if (relative == "ini/towers.xml") {
         checkTowerTable(*this, file, relative);
         checkTowerEconomy(*this, file, relative);
+    } else if (relative == "ini/skills.xml") {
+        checkSkillsTable(*this, file, relative);
     } else if (relative == kBonusItemTable || relative == ShopParams::kFile) {
         checkShopTable(*this, file, relative);
     } else if (relative == "ini/maps/roster.xml") {
