@@ -16,23 +16,25 @@ int hexValue(char c) {
 }  // namespace
 
 std::optional<std::string> percentDecode(std::string_view text) {
-    std::string out;
-    out.reserve(text.size());
+    // Written through a pointer into a buffer of the coded size: a snapshot is kilobytes.
+    std::string out(text.size(), '\0');
+    char* to = out.data();
     for (std::size_t i = 0; i < text.size(); ++i) {
         const char c = text[i];
         if (c == '+') {
-            out.push_back(' ');
+            *to++ = ' ';
         } else if (c == '%') {
             if (i + 2 >= text.size()) return std::nullopt;
             const int high = hexValue(text[i + 1]);
             const int low = hexValue(text[i + 2]);
             if (high < 0 || low < 0) return std::nullopt;
-            out.push_back(static_cast<char>(high * 16 + low));
+            *to++ = static_cast<char>(high * 16 + low);
             i += 2;
         } else {
-            out.push_back(c);
+            *to++ = c;
         }
     }
+    out.resize(static_cast<std::size_t>(to - out.data()));
     return out;
 }
 

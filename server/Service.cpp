@@ -207,12 +207,7 @@ ScriptReply Service::findOpponent(Context& c) {
     if (!bet || !search) return badRequest("\"bet\" or \"state\" missing or malformed");
     StepOutcome out;
     const std::int64_t now = nowMs();
-    {
-        // Every searcher of a bet reads its one waiting place: in turn here, a store that retries
-        // on a changed record (Redis) retries only against other processes.
-        std::lock_guard lock(searchMutex_);
-        store_.transact([&](Transaction& tx) { out = searchStep(tx, rules_, c.player, *bet, *search, now); });
-    }
+    store_.transact([&](Transaction& tx) { out = searchStep(tx, rules_, c.player, *bet, *search, now); });
     store_.touchPresence(c.player);
     AnswerWriter w(out.result);
     if (out.result == result::ok && out.opponent) {
