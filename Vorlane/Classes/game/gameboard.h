@@ -18,10 +18,13 @@
 #include "game/GameMode.h"
 #include "game/LevelStartParams.h"
 #include "game/RouteSubType.h"
+#include "game/SkillParams.h"
 #include "game/TargetGrid.h"
 #include "game/TowerPlaseDef.h"
 #include "game/TripleRoute.h"
 #include "game/UnitLayer.h"
+#include "game/WaveCallUp.h"
+#include "game/WaveGenerator.h"
 #include "game/unit/Unit.h"
 #include "sx/Events.h"
 #include "sx/IntrusivePtr.h"
@@ -36,6 +39,8 @@
 // A battle replays exactly from its level, mode, seed and inputs: the step is fixed, the board
 // draws from its own random stream, unit ids count from 1 per battle, and everything the loop
 // walks is ordered by insertion or by id (stateHash says where two runs part).
+class TowerPlace;
+
 class GameBoard : public eng::Ref {
 public:
     using UnitPtr = Unit::Pointer;
@@ -132,8 +137,28 @@ public:
     void applyDamageBySector(Unit* attacker);
     // The attacker's shot visual toward the target, on the field.
     void showShotEffect(Unit* from, Unit* to);
-    // A shooter with a bullet fires it; bullets come with the shot visuals and are not made yet.
-    virtual void createBullet(Unit* shooter, Unit* target, unsigned index);
+
+    // Towers on tower places (BoardTowers.cpp). Building and upgrading charge only what was built;
+    // without the money nothing changes (building plays the cancel sound).
+    UnitPtr createTower(const std::string& kind, TowerPlace* place, bool pay);
+    // On the field's selected place, or on the place under the point; none without a place.
+    UnitPtr createTower(const std::string& kind, bool pay);
+    UnitPtr createTower(const std::string& kind, const eng::Vec2& point, bool pay);
+    // The unit of that kind and level ("ini/units/" + kind + level + ".xml"), taking the state
+    // timer and charges of the previous tower when one is given; null when it cannot be made.
+    UnitPtr buildTower(const std::string& kind, unsigned level, const Unit* previous);
+    // The tower of the next level in place of this one, or null (nothing changed).
+    UnitPtr upgradeTower(const UnitPtr& tower, bool ignoreLaboratory, bool pay);
+    // Takes the tower off the field, leaving an active place with its index; selling refunds the
+    // sell price of its level. False when the tower is not on the board.
+    bool removeTower(const UnitPtr& tower, bool sell);
+    // The first tower (in unit order) nearer than 10 to the point.
+    UnitPtr getTowerInLocation(const eng::Vec2& point) const;
+    // Digs out an inactive place for the dig cost; refused (cancel sound) without the money.
+    bool activateTowerPlace(TowerPlace* place);
+    bool isTowerPlace(const eng::Vec2& point) const;
+    // The index of the place the tower stands on (-1 when it is not a built tower).
+    int getTowerPlaceIndex(const Unit* tower) const;
 
     virtual void dispatchDeathUnits();
     void preDeath(const UnitPtr& unit);
@@ -151,10 +176,45 @@ public:
 
     virtual void onDamage(Unit* damager, Unit* target, float damage);
     virtual void onKill(Unit* killer, Unit* victim);
-    // Whether the unit's skills take the frame over (abilities come later: never).
-    virtual bool updateUnitSkills(Unit* /*unit*/, float /*dt*/) { return false; }
+    // Updates the unit's skills; true when one of them has taken the unit over for this frame
+    // (then only that one runs). A dying unit's skills do nothing.
+    virtual bool updateUnitSkills(Unit* unit, float dt);
+    // The first part of every step: timed ability units expire, air strikes fall.
+    void updateSkills(float dt);
+    // Puts an ability on the field: `count` units of that description near the point (the skills
+    // file's level-0 entry, when there is one, gives count and lifetime). The point must lie near a
+    // road of the unit's layer. Null, with nothing made, when it does not, when the name is not a
+    // unit or the point not a number (names and points may come from the other player), or when a
+    // landing would have no lifetime.
+    UnitPtr createActiveSkillUnit(const std::string& name, const eng::Vec2& point, float lifetime,
+                                  unsigned count);
+    // The player's air strike: "airplane_earth" over an earth road, else "airplane_water" over a
+    // sea road; null when the point is near neither.
+    UnitPtr createAirStrike(const eng::Vec2& point);
+    const SkillParams& getSkillParams() const { return _skillParams; }
+    // The air strikes in flight (the board steps them and ends them on clear).
+    const Units& getAirbombs() const { return _airbombs; }
     virtual bool isDeathUnit(const Unit* unit) const { return unit->getCurrentHealth() <= 0; }
     virtual int getScoreForUnit(const Unit* unit) const;
+
+    // The waves: the generator reads the mode's waves element at load and starts with the game.
+    WaveGenerator& getWaveGenerator() { return _waves; }
+    const WaveGenerator& getWaveGenerator() const { return _waves; }
+    // How waves are called up; not owned (null: the icon rules, with the field's cooldown and
+    // "max_score_for_start_wave"). Set it before loadLevel.
+    void setWaveCallUp(WaveCallUp* callUp);
+    WaveCallUp& getWaveCallUp() { return *_callUp; }
+    // The call-up started the waiting wave: the bonus (when above 0) is paid, the waves resume.
+    void startCalledWave(int bonus);
+    // The bonus money paid for early calls in this battle.
+    int getCallBonusPaid() const { return _callBonusPaid; }
+    virtual void pauseWaves() {}
+    virtual void resumeWaves() { _waves.resume(); }
+    // What the wave generator tells the board.
+    virtual void onPredelayWave(const WaveInfo& wave, float delay);
+    virtual void onStartWave(const WaveInfo& wave);
+    virtual void onFinishWave();
+    virtual void onFinishWaves();
 
     // What the waves tell the board.
     void setAllWavesGenerated(bool all) { _allWavesGenerated = all; }
@@ -178,7 +238,9 @@ public:
     const std::map<int, std::vector<Kill>>& getKills() const { return _kills; }
     UnitPtr findUnit(int id) const;
     FinishObserver& observerFinish() { return _finishObserver; }
-    float getDistanceToRoad() const { return _distanceToRoad; }
+    float getDistanceToRoad() const { return _skillParams.distance_to_road; }
+    // "isometricValue", read once per board (range tests stretch vertical distances by it).
+    float isometric() const;
 
     // A hash of the battle's state: units by id (type, position, health, state), counters, the
     // finish record and the random stream's position.
@@ -208,21 +270,32 @@ protected:
     virtual void createHeroes() {}
     virtual void checkGameFinished();
     virtual void onFinishGame(bool win);
-    // The waves' step (the wave generator comes later).
-    virtual void updateWaves(float /*dt*/) {}
-    // The tower table and the heroes re-check what the player has unlocked (they come later).
-    virtual void recheckUnlocks() {}
+    // The call-up's step, then the generator's.
+    virtual void updateWaves(float dt);
+    // The tower table (and the heroes, when they come) re-check what the player has unlocked.
+    virtual void recheckUnlocks();
     virtual void online_onGameStarted() {}
     virtual void online_onGameFinished() {}
+    virtual void online_onWaveWasStarted() {}
     virtual void online_onCreepWasCreated(Unit* /*creep*/) {}
+    // After every ability put on the field (the online board tells the other player).
+    virtual void online_onSkillWasUsed(Unit* /*unit*/, const eng::Vec2& /*point*/) {}
     virtual void online_onBonusItemWasUsed(const std::string& /*name*/, const eng::Vec2& /*point*/) {}
+    virtual void online_onTowerWasCreated(Unit* /*tower*/, TowerPlace* /*place*/) {}
+    virtual void online_onTowerWasUpgraded(Unit* /*tower*/) {}
+    virtual void online_onTowerWasSelled(Unit* /*tower*/) {}
+    // The battle money (gears) and its spending; the online boards route them to their own kinds.
+    virtual int getLevelScore() const;
+    virtual void spendLevelScore(int price, const std::string& reason);
 
     int _startScore = 0;
     int _startHealth = 0;
 
 private:
     bool heroesWanted() const;
-    void updateTimedUnits(float dt);
+    // A unit of the description, of the class its type (or, for the mine, its name) asks for.
+    UnitPtr makeUnit(const std::string& name, int type);
+    void clearAirbombs();
     void checkWaveFinished();
     bool hasCreeps() const;
     Units chooseTargets(const Unit* unit) const;
@@ -231,8 +304,9 @@ private:
     bool isInsideBoard(const eng::Vec2& point) const;
     UnitPtr placeCreep(const UnitPtr& creep);
     void achievement(const std::string& key, int amount);
+    void towerAnalytics(const std::string& event, const Unit* tower);
+    bool charge(unsigned price, const std::string& reason);
     void awardFirstTime(const std::string& key, int amount);
-    float isometric() const;
 
     BattleField* _field = nullptr;
     int _levelIndex = 0;
@@ -276,11 +350,18 @@ private:
     double _battleTime = 0;
     float _frameRest = 0;
     long long _steps = 0;
-    float _distanceToRoad = 0;
+    SkillParams _skillParams;
+    Units _airbombs;
     mutable float _isometric = 0;
     BattleReports* _reports = &BattleReports::standard();
     FinishObserver _finishObserver;
     TargetGrid _grid;
     std::vector<int> _troopIndexes;
     std::vector<int> _otherIndexes;
+    // The place index each built tower stands on, by unit id (an upgrade keeps the id).
+    std::map<int, int> _towerPlaces;
+    WaveGenerator _waves{this};
+    std::unique_ptr<WaveCallUp> _ownCallUp;
+    WaveCallUp* _callUp = nullptr;
+    int _callBonusPaid = 0;
 };
