@@ -96,16 +96,24 @@ TEST_P(StoreTest, RanksPlayersByRatingAfterCountedGames) {
 }
 
 TEST_P(StoreTest, RecordsExpireAndEraseAndReadTheirOwnWrites) {
+    using Clock = std::chrono::steady_clock;
+    const auto written = Clock::now();
     store().transact([&](Transaction& tx) {
-        tx.put("short", "1", 60);
+        tx.put("short", "1", 100);
         tx.put("long", "2", 60000);
         tx.put("gone", "3", 0);
         EXPECT_EQ(tx.get("short"), "1");  // this step's own write
         tx.erase("gone");
         EXPECT_FALSE(tx.get("gone"));
     });
-    EXPECT_EQ(read(store(), "short"), "1");
-    std::this_thread::sleep_for(std::chrono::milliseconds(120));
+    const auto early = read(store(), "short");
+    // A loaded machine may let the 100 ms pass before the read: then only the expiry is seen.
+    if (Clock::now() - written < std::chrono::milliseconds(90)) {
+        EXPECT_EQ(early, "1");
+    }
+    const auto ceiling = Clock::now() + std::chrono::seconds(10);
+    while (read(store(), "short") && Clock::now() < ceiling)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
     EXPECT_FALSE(read(store(), "short"));
     EXPECT_EQ(read(store(), "long"), "2");
     EXPECT_FALSE(read(store(), "gone"));
@@ -218,7 +226,8 @@ TEST(SqliteStore, RefusesAFileItCannotOpen) {
 }
 
 TEST(RedisStore, RefusesAnAddressWithoutRedis) {
-    EXPECT_THROW(RedisStore("127.0.0.1", servertest::freePort()), StoreError);
+    const servertest::ClosedPort closed;
+    EXPECT_THROW(RedisStore("127.0.0.1", closed.port()), StoreError);
 }
 
 }  // namespace

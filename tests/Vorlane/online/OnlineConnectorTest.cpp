@@ -237,9 +237,10 @@ TEST_F(ConnectorTest, ReportersArePacedAndBackOffWhileFailing) {
     };
     // 2 s: answering, 10 requests at 0.2 s; failing (an error status, or nothing listening),
     // backing off to 0.8 s: 0.2+0.4+0.8+0.8 ... about 4.
+    const servertest::ClosedPort closed;
     const Case cases[] = {{stub.url(), 200, 7, 11},
                           {stub.url(), 500, 2, 5},
-                          {"http://127.0.0.1:" + std::to_string(servertest::freePort()), 200, 2, 5}};
+                          {"http://127.0.0.1:" + std::to_string(closed.port()), 200, 2, 5}};
     for (const auto& c : cases) {
         configure(c.url, 0.2f, 4.0f);
         answerWith(R"({"result":"ok"})", c.status);
