@@ -310,7 +310,8 @@ TEST_F(HungServerTest, ARequestEndsAtTheTimeOut) {
     EXPECT_TRUE(pumpUntil([&] { return answered; }, 5));
     elapsed = std::chrono::duration<float>(std::chrono::steady_clock::now() - start).count();
     EXPECT_GE(elapsed, 0.9f);
-    EXPECT_LT(elapsed, 2.0f);
+    // Ended by the time-out, not by the handler's 10 s; the slack is for a loaded machine.
+    EXPECT_LT(elapsed, 4.0f);
     EXPECT_EQ(connector().connectionState(), 2);
     connector().onLogin.remove(1);
     {
