@@ -11,7 +11,7 @@
 #include "app/ScreenViewer.h"
 #include "app/Showcase.h"
 #include "engine/backend/SdlBackend.h"
-#include "engine/base/Director.h"
+#include "engine/director/Director.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/View.h"
 #include "engine/render/Image.h"

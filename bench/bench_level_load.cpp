@@ -12,8 +12,8 @@
 
 #include "BenchFolder.h"
 #include "ParseVsLoad.h"
-#include "engine/base/Director.h"
 #include "engine/base/Log.h"
+#include "engine/director/Director.h"
 #include "engine/platform/FileUtils.h"
 #include "game/HeadlessField.h"
 #include "game/gameboard.h"

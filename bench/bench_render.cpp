@@ -16,10 +16,10 @@
 
 #include "engine/actions/Actions.h"
 #include "engine/backend/GlRenderDevice.h"
+#include "engine/backend/HeadlessBackend.h"
 #include "engine/backend/SdlBackend.h"
-#include "engine/base/Director.h"
+#include "engine/director/Director.h"
 #include "engine/platform/FileUtils.h"
-#include "engine/platform/HeadlessBackend.h"
 #include "engine/platform/View.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/Scene.h"

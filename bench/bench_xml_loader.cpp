@@ -15,8 +15,8 @@
 
 #include "BenchFolder.h"
 #include "ParseVsLoad.h"
-#include "engine/base/Director.h"
 #include "engine/base/Log.h"
+#include "engine/director/Director.h"
 #include "engine/platform/FileUtils.h"
 #include "sx/ObjectFactory.h"
 #include "sx/loadxml/xmlLoader.h"

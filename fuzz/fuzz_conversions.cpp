@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "engine/base/Director.h"
+#include "engine/director/Director.h"
 #include "engine/platform/View.h"
 #include "engine/scene/Node.h"
 #include "fuzz/FuzzSupport.h"

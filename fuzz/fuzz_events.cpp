@@ -8,7 +8,7 @@
 
 #include <pugixml.hpp>
 
-#include "engine/base/Director.h"
+#include "engine/director/Director.h"
 #include "engine/scene/Scene.h"
 #include "fuzz/FuzzSupport.h"
 #include "sx/NodeExt.h"

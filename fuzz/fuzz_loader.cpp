@@ -6,7 +6,7 @@
 
 #include <pugixml.hpp>
 
-#include "engine/base/Director.h"
+#include "engine/director/Director.h"
 #include "fuzz/FuzzSupport.h"
 #include "sx/LayerExt.h"
 #include "sx/ScrollMenu.h"

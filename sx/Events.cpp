@@ -1,6 +1,6 @@
 #include "sx/Events.h"
 
-#include "engine/base/Director.h"
+#include "engine/director/Director.h"
 #include "engine/platform/Backend.h"
 #include "sx/NodeExt.h"
 #include "sx/ObjectFactory.h"

@@ -1,7 +1,7 @@
 #include "sx/Language.h"
 
-#include "engine/base/Director.h"
 #include "engine/base/Log.h"
+#include "engine/director/Director.h"
 #include "engine/platform/Backend.h"
 #include "engine/platform/FileUtils.h"
 #include "sx/common/Conversions.h"

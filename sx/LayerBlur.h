@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/render/RenderTexture.h"
+#include "engine/scene/RenderTexture.h"
 
 namespace eng {
 class Renderer;

@@ -1,7 +1,7 @@
 #include "sx/LayerExt.h"
 
 #include "engine/actions/ActionInstant.h"
-#include "engine/base/Director.h"
+#include "engine/director/Director.h"
 #include "engine/input/EventDispatcher.h"
 #include "engine/platform/Backend.h"
 #include "sx/loadxml/macros.h"

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "engine/base/Director.h"
 #include "engine/base/Log.h"
+#include "engine/director/Director.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scene/ProgressTimer.h"
 #include "engine/sprite/Sprite.h"

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "engine/actions/Actions.h"
-#include "engine/base/Director.h"
+#include "engine/director/Director.h"
 #include "engine/input/EventDispatcher.h"
 #include "engine/ui/WidgetSupport.h"
 #include "sx/common/Geometry.h"

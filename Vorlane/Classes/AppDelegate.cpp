@@ -13,8 +13,8 @@
 #include "support/ScoreCounter.h"
 #include "support/UserData.h"
 
-#include "engine/base/Director.h"
 #include "engine/base/Log.h"
+#include "engine/director/Director.h"
 #include "engine/input/EventDispatcher.h"
 #include "engine/platform/Backend.h"
 #include "engine/platform/FileUtils.h"

@@ -6,7 +6,6 @@
 
 #include "engine/audio/NullAudioDevice.h"
 #include "engine/backend/SdlKeys.h"
-#include "engine/base/Director.h"
 #include "engine/base/Log.h"
 #include "engine/net/CurlHttpTransport.h"
 #include "engine/platform/View.h"
@@ -95,7 +94,6 @@ float SdlBackend::pixelScale() const {
 bool SdlBackend::pollEvents(View& view) {
     SDL_Event e;
     const float s = _window ? pixelScale() : 1.0f;
-    Director* director = Director::getInstance();
     while (SDL_PollEvent(&e)) {
         switch (e.type) {
             case SDL_QUIT:
@@ -107,11 +105,11 @@ bool SdlBackend::pollEvents(View& view) {
                         break;
                     case SDL_WINDOWEVENT_FOCUS_LOST:
                     case SDL_WINDOWEVENT_MINIMIZED:
-                        director->enterBackground();
+                        wentToBackground(true);
                         break;
                     case SDL_WINDOWEVENT_FOCUS_GAINED:
                     case SDL_WINDOWEVENT_RESTORED:
-                        director->enterForeground();
+                        wentToBackground(false);
                         break;
                 }
                 break;

@@ -8,7 +8,8 @@ namespace eng {
 // One finger (or the left mouse button) from down to up. Locations are in design coordinates.
 class Touch : public Ref {
 public:
-    Touch(int id, const Vec2& location) : _id(id), _start(location), _previous(location), _location(location) {}
+    Touch(int id, const Vec2& location)
+        : _id(id), _start(location), _previous(location), _location(location) {}
 
     int getId() const { return _id; }
     const Vec2& getLocation() const { return _location; }

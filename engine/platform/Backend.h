@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -40,6 +41,17 @@ public:
     // Whether openUrl would accept the address: "http://" or "https://" (any case) followed by a
     // host, and no spaces or control characters anywhere.
     static bool isWebUrl(const std::string& url);
+
+    // Who hears that the window lost or regained the user (true: gone to the background).
+    void setBackgroundHandler(std::function<void(bool)> handler) { _backgroundHandler = std::move(handler); }
+
+protected:
+    void wentToBackground(bool background) {
+        if (_backgroundHandler) _backgroundHandler(background);
+    }
+
+private:
+    std::function<void(bool)> _backgroundHandler;
 };
 
 }  // namespace eng

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "engine/base/Director.h"
 #include "engine/base/Log.h"
+#include "engine/base/Services.h"
 #include "engine/input/EventDispatcher.h"
 
 namespace eng {
@@ -89,7 +89,7 @@ Vec2 View::designToFrame(const Vec2& d) const {
 
 void View::dispatchTouch(EventTouch::Phase phase, Touch* t) {
     EventTouch e(phase, {t});
-    Director::getInstance()->getEventDispatcher()->dispatchEvent(&e);
+    services().eventDispatcher->dispatchEvent(&e);
 }
 
 void View::touchBegan(int id, float x, float y) {
@@ -143,36 +143,36 @@ void View::mouseDown(MouseButton button, float x, float y) {
     _mouse = frameToDesign(x, y);
     EventMouse e(EventMouse::Kind::Down, _mouse);
     e.setButton(button);
-    Director::getInstance()->getEventDispatcher()->dispatchEvent(&e);
+    services().eventDispatcher->dispatchEvent(&e);
 }
 
 void View::mouseUp(MouseButton button, float x, float y) {
     _mouse = frameToDesign(x, y);
     EventMouse e(EventMouse::Kind::Up, _mouse);
     e.setButton(button);
-    Director::getInstance()->getEventDispatcher()->dispatchEvent(&e);
+    services().eventDispatcher->dispatchEvent(&e);
 }
 
 void View::mouseMove(float x, float y) {
     _mouse = frameToDesign(x, y);
     EventMouse e(EventMouse::Kind::Move, _mouse);
-    Director::getInstance()->getEventDispatcher()->dispatchEvent(&e);
+    services().eventDispatcher->dispatchEvent(&e);
 }
 
 void View::mouseScroll(float dx, float dy) {
     EventMouse e(EventMouse::Kind::Scroll, _mouse);
     e.setScroll(dx, dy);
-    Director::getInstance()->getEventDispatcher()->dispatchEvent(&e);
+    services().eventDispatcher->dispatchEvent(&e);
 }
 
 void View::keyPressed(KeyCode key) {
     EventKeyboard e(key, true);
-    Director::getInstance()->getEventDispatcher()->dispatchEvent(&e);
+    services().eventDispatcher->dispatchEvent(&e);
 }
 
 void View::keyReleased(KeyCode key) {
     EventKeyboard e(key, false);
-    Director::getInstance()->getEventDispatcher()->dispatchEvent(&e);
+    services().eventDispatcher->dispatchEvent(&e);
 }
 
 }  // namespace eng

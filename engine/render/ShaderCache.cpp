@@ -1,7 +1,7 @@
 #include "engine/render/ShaderCache.h"
 
-#include "engine/base/Director.h"
 #include "engine/base/Log.h"
+#include "engine/base/Services.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/render/BuiltinShaders.h"
 
@@ -50,7 +50,7 @@ ShaderProgram* ShaderCache::get(const std::string& nameOrPath) {
 }
 
 RefPtr<ShaderProgram> ShaderCache::load(const std::string& nameOrPath) const {
-    RenderDevice* device = Director::getInstance()->getRenderDevice();
+    RenderDevice* device = services().renderDevice;
     if (const char* fragment = builtinFragment(nameOrPath))
         return ShaderProgram::create(nameOrPath, shaders::kVertex, fragment, device);
 

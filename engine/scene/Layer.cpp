@@ -1,21 +1,24 @@
 #include "engine/scene/Layer.h"
 
-#include "engine/base/Director.h"
+#include "engine/base/Services.h"
+#include "engine/platform/View.h"
 #include "engine/render/Renderer.h"
 
 namespace eng {
 
-RefPtr<Layer> Layer::create() { return createWithInit<Layer>(); }
+RefPtr<Layer> Layer::create() {
+    return createWithInit<Layer>();
+}
 
 bool Layer::init() {
     setIgnoreAnchorPointForPosition(true);
     setAnchorPoint({0.5f, 0.5f});
-    setContentSize(Director::getInstance()->getWinSize());
+    setContentSize(services().view->getDesignResolutionSize());
     return true;
 }
 
 RefPtr<LayerColor> LayerColor::create(const Color4B& color) {
-    return create(color, Director::getInstance()->getWinSize());
+    return create(color, services().view->getDesignResolutionSize());
 }
 
 RefPtr<LayerColor> LayerColor::create(const Color4B& color, const Size& size) {

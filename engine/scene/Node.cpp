@@ -5,8 +5,8 @@
 
 #include "engine/actions/Action.h"
 #include "engine/actions/ActionManager.h"
-#include "engine/base/Director.h"
 #include "engine/base/Log.h"
+#include "engine/base/Services.h"
 #include "engine/input/EventDispatcher.h"
 #include "engine/input/Touch.h"
 #include "engine/render/ShaderProgram.h"
@@ -24,13 +24,13 @@ std::uint64_t Node::s_treeGeneration = 1;
 Node::Node() = default;
 
 Scheduler* Node::scheduler() {
-    return Director::getInstance()->getScheduler();
+    return services().scheduler;
 }
 ActionManager* Node::actionManager() {
-    return Director::getInstance()->getActionManager();
+    return services().actionManager;
 }
 EventDispatcher* Node::eventDispatcher() {
-    return Director::getInstance()->getEventDispatcher();
+    return services().eventDispatcher;
 }
 
 Node::~Node() {

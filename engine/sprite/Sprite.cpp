@@ -1,7 +1,7 @@
 #include "engine/sprite/Sprite.h"
 
-#include "engine/base/Director.h"
 #include "engine/base/Log.h"
+#include "engine/base/Services.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/TextureCache.h"
 #include "engine/sprite/SpriteFrameCache.h"
@@ -51,7 +51,7 @@ bool Sprite::init() {
 }
 
 bool Sprite::initWithFile(const std::string& file) {
-    Texture2D* tex = Director::getInstance()->getTextureCache()->addImage(file);
+    Texture2D* tex = services().textureCache->addImage(file);
     if (!tex) return false;
     return initWithTexture(tex, Rect{Vec2{}, tex->getContentSize()}, false);
 }
@@ -86,7 +86,7 @@ void Sprite::setTexture(Texture2D* texture) {
 }
 
 bool Sprite::setTexture(const std::string& file) {
-    Texture2D* tex = Director::getInstance()->getTextureCache()->addImage(file);
+    Texture2D* tex = services().textureCache->addImage(file);
     if (!tex) return false;
     setTexture(tex);
     return true;

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "engine/base/Director.h"
 #include "engine/base/Log.h"
+#include "engine/base/Services.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/render/TextureCache.h"
 #include "engine/sprite/AtlasFile.h"
@@ -48,7 +48,7 @@ bool SpriteFrameCache::addFramesFromAtlas(const std::string& atlasName, Texture2
         namespace fs = std::filesystem;
         const std::string imagePath =
             (fs::path(full).parent_path() / atlas->image).lexically_normal().string();
-        texture = Director::getInstance()->getTextureCache()->addImage(imagePath);
+        texture = services().textureCache->addImage(imagePath);
         if (!texture) {
             log("SpriteFrameCache: atlas [%s] image [%s] cannot be loaded", atlasName.c_str(),
                 atlas->image.c_str());

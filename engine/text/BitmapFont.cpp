@@ -6,8 +6,8 @@
 #include <filesystem>
 #include <utility>
 
-#include "engine/base/Director.h"
 #include "engine/base/Log.h"
+#include "engine/base/Services.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/render/TextureCache.h"
 
@@ -154,7 +154,7 @@ void BitmapFont::parseLine(std::string_view line, int lineNumber, const std::str
         if (!file || file->empty()) return bad("page without a file");
         if (static_cast<size_t>(id) >= _pages.size()) _pages.resize(id + 1);
         std::string path = folder + std::string(*file);
-        Texture2D* tex = Director::getInstance()->getTextureCache()->addImage(path);
+        Texture2D* tex = services().textureCache->addImage(path);
         if (!tex)
             log("BitmapFont: [%s] page %d [%s] cannot be loaded", _name.c_str(), id,
                 std::string(*file).c_str());

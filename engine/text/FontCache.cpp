@@ -4,8 +4,8 @@
 #include <cctype>
 #include <cmath>
 
-#include "engine/base/Director.h"
 #include "engine/base/Log.h"
+#include "engine/base/Services.h"
 #include "engine/base/TaskQueue.h"
 #include "engine/platform/FileUtils.h"
 
@@ -14,8 +14,7 @@ namespace eng {
 namespace {
 
 void checkMainThread() {
-    ENG_ASSERT(Director::getInstance()->getTaskQueue()->isMainThread(),
-               "fonts are used on the main thread only");
+    ENG_ASSERT(services().taskQueue->isMainThread(), "fonts are used on the main thread only");
 }
 
 bool mentionsBold(const std::string& name) {

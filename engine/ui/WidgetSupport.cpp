@@ -1,6 +1,6 @@
 #include "engine/ui/WidgetSupport.h"
 
-#include "engine/base/Director.h"
+#include "engine/base/Services.h"
 #include "engine/input/EventDispatcher.h"
 
 namespace eng {
@@ -20,8 +20,7 @@ bool isShownInTree(const Node* node) {
 
 void attachWidgetListener(EventListener* listener, Node* widget) {
     if (!listener->isRegistered())
-        Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener,
-                                                                                              widget);
+        services().eventDispatcher->addEventListenerWithSceneGraphPriority(listener, widget);
 }
 
 }  // namespace eng

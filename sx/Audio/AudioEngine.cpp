@@ -1,8 +1,8 @@
 #include "sx/Audio/AudioEngine.h"
 
 #include "engine/audio/AudioDevice.h"
-#include "engine/base/Director.h"
 #include "engine/base/Log.h"
+#include "engine/director/Director.h"
 #include "engine/platform/FileUtils.h"
 #include "sx/loadxml/macros.h"
 

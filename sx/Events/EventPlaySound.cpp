@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "engine/base/Director.h"
 #include "engine/base/Log.h"
 #include "engine/base/Scheduler.h"
+#include "engine/director/Director.h"
 #include "sx/Audio/AudioEngine.h"
 #include "sx/common/Conversions.h"
 #include "sx/loadxml/macros.h"

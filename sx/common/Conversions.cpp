@@ -10,8 +10,8 @@
 #include <cstdio>
 #include <vector>
 
-#include "engine/base/Director.h"
 #include "engine/base/Log.h"
+#include "engine/director/Director.h"
 #include "sx/common/Random.h"
 
 namespace sx {

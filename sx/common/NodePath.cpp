@@ -1,6 +1,6 @@
 #include "sx/common/NodePath.h"
 
-#include "engine/base/Director.h"
+#include "engine/director/Director.h"
 #include "engine/scene/Scene.h"
 
 namespace sx {

@@ -9,8 +9,8 @@
 #include "services/PlatformServices.h"
 #include "support/UserData.h"
 
+#include "engine/backend/HeadlessBackend.h"
 #include "engine/platform/FileUtils.h"
-#include "engine/platform/HeadlessBackend.h"
 #include "engine/platform/View.h"
 #include "sx/Audio/SoundNames.h"
 

@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/base/Director.h"
+#include "engine/backend/HeadlessBackend.h"
 #include "engine/base/Log.h"
 #include "engine/base/TaskQueue.h"
+#include "engine/director/Director.h"
 #include "engine/platform/FileUtils.h"
-#include "engine/platform/HeadlessBackend.h"
 #include "engine/scene/Scene.h"
 
 namespace test {

@@ -2,8 +2,8 @@
 
 #include <cstdlib>
 
+#include "engine/backend/HeadlessBackend.h"
 #include "engine/backend/SdlBackend.h"
-#include "engine/platform/HeadlessBackend.h"
 #include "engine/platform/View.h"
 #include "engine/render/Image.h"
 #include "engine/render/RenderDevice.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/base/Director.h"
+#include "engine/director/Director.h"
 #include "engine/math/Color.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/render/Image.h"

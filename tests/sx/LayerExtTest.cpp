@@ -1,6 +1,6 @@
 #include "sx/LayerExt.h"
 
-#include "engine/base/Director.h"
+#include "engine/director/Director.h"
 #include "engine/platform/View.h"
 #include "tests/sx/SxTest.h"
 

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/platform/HeadlessBackend.h"
+#include "engine/backend/HeadlessBackend.h"
 #include "engine/scene/Layer.h"
 #include "engine/sprite/Sprite.h"
 #include "support/EngineTest.h"

@@ -3,7 +3,7 @@
 #include <pugixml.hpp>
 
 #include "Config.h"
-#include "engine/base/Director.h"
+#include "engine/director/Director.h"
 #include "engine/render/Texture2D.h"
 #include "engine/render/TextureCache.h"
 #include "game/RadiusEllipse.h"

@@ -5,8 +5,8 @@
 #include <algorithm>
 
 #include "Config.h"
-#include "engine/base/Director.h"
 #include "engine/base/Log.h"
+#include "engine/director/Director.h"
 #include "engine/platform/FileUtils.h"
 #include "game/DesignScale.h"
 #include "sx/common/Conversions.h"

@@ -1,7 +1,7 @@
 #include "scenes/MainGS.h"
 
-#include "engine/base/Director.h"
 #include "engine/base/Log.h"
+#include "engine/director/Director.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/scene/Layer.h"
 #include "engine/sprite/SpriteFrameCache.h"

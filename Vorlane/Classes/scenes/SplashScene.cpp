@@ -1,7 +1,7 @@
 #include "scenes/SplashScene.h"
 
-#include "engine/base/Director.h"
 #include "engine/base/Log.h"
+#include "engine/director/Director.h"
 #include "engine/input/EventDispatcher.h"
 #include "engine/input/EventListener.h"
 #include "scenes/MainGS.h"

@@ -1,8 +1,8 @@
 #include "support/LevelParams.h"
 
 #include "Config.h"
-#include "engine/base/Director.h"
 #include "engine/base/Log.h"
+#include "engine/director/Director.h"
 #include "engine/platform/Backend.h"
 #include "engine/platform/FileUtils.h"
 #include "support/ScoreCounter.h"

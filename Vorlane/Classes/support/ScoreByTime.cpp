@@ -1,8 +1,8 @@
 #include "support/ScoreByTime.h"
 
-#include "engine/base/Director.h"
 #include "engine/base/Log.h"
 #include "engine/base/Scheduler.h"
+#include "engine/director/Director.h"
 #include "engine/platform/FileUtils.h"
 #include "support/ScoreCounter.h"
 #include "support/UserData.h"

@@ -4,7 +4,7 @@
 
 #include <array>
 
-#include "engine/platform/HeadlessBackend.h"
+#include "engine/backend/HeadlessBackend.h"
 #include "engine/render/ShaderProgram.h"
 #include "engine/render/Texture2D.h"
 #include "support/EngineTest.h"

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/platform/HeadlessBackend.h"
+#include "engine/backend/HeadlessBackend.h"
 #include "engine/render/BuiltinShaders.h"
 #include "engine/render/ShaderCache.h"
 #include "engine/scene/Layer.h"

@@ -4,7 +4,7 @@
 
 #include <thread>
 
-#include "engine/platform/HeadlessBackend.h"
+#include "engine/backend/HeadlessBackend.h"
 #include "engine/render/Texture2D.h"
 #include "engine/sprite/Sprite.h"
 #include "support/EngineTest.h"

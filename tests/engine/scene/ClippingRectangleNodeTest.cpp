@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "engine/platform/HeadlessBackend.h"
+#include "engine/backend/HeadlessBackend.h"
 #include "engine/scene/ClippingRectangleNode.h"
 #include "engine/sprite/Sprite.h"
 #include "support/EngineTest.h"

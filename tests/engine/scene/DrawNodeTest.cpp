@@ -2,7 +2,7 @@
 
 #include <functional>
 
-#include "engine/platform/HeadlessBackend.h"
+#include "engine/backend/HeadlessBackend.h"
 #include "engine/scene/DrawNode.h"
 #include "support/EngineTest.h"
 

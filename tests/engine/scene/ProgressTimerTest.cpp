@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "engine/platform/HeadlessBackend.h"
+#include "engine/backend/HeadlessBackend.h"
 #include "engine/scene/ProgressTimer.h"
 #include "support/EngineTest.h"
 #include "support/TestImages.h"

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/platform/HeadlessBackend.h"
+#include "engine/backend/HeadlessBackend.h"
 #include "engine/render/Image.h"
 #include "engine/render/Renderer.h"
 #include "engine/sprite/SpriteFrameCache.h"

@@ -5,7 +5,7 @@
 
 #include <numeric>
 
-#include "engine/platform/HeadlessBackend.h"
+#include "engine/backend/HeadlessBackend.h"
 #include "engine/render/Renderer.h"
 #include "engine/text/FontCache.h"
 #include "support/EngineTest.h"

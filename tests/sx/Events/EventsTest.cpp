@@ -1,7 +1,7 @@
 // The scripted event types, loaded from XML and run by their owner.
 #include "engine/audio/NullAudioDevice.h"
-#include "engine/base/Director.h"
-#include "engine/platform/HeadlessBackend.h"
+#include "engine/backend/HeadlessBackend.h"
+#include "engine/director/Director.h"
 #include "sx/Audio/AudioEngine.h"
 #include "sx/Events/EventAction.h"
 #include "sx/Events/EventCreateNode.h"

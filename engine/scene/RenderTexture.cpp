@@ -1,7 +1,7 @@
-#include "engine/render/RenderTexture.h"
+#include "engine/scene/RenderTexture.h"
 
-#include "engine/base/Director.h"
 #include "engine/base/Log.h"
+#include "engine/base/Services.h"
 #include "engine/platform/View.h"
 #include "engine/render/Renderer.h"
 
@@ -14,7 +14,7 @@ RefPtr<RenderTexture> RenderTexture::create(int width, int height) {
 }
 
 bool RenderTexture::initWithSize(int width, int height) {
-    _texture = Texture2D::createBlank(width, height, Director::getInstance()->getRenderDevice());
+    _texture = Texture2D::createBlank(width, height, services().renderDevice);
     if (!_texture) {
         log("RenderTexture: size [%dx%d] is not positive", width, height);
         return false;
@@ -32,11 +32,12 @@ bool RenderTexture::initWithSize(int width, int height) {
 void RenderTexture::open(bool clear, const Color4F& color) {
     ENG_ASSERT(!_drawing, "RenderTexture::begin while a pass is open");
     if (_drawing) return;
-    Director* d = Director::getInstance();
-    Renderer* renderer = d->getRenderer();
+    const Services& s = services();
+    Renderer* renderer = s.renderer;
     _ownsFrame = !renderer->isInFrame();
     // The screen is drawn afresh by the next frame, so a pass of its own may use it freely.
-    if (_ownsFrame) renderer->beginFrame(d->getWinSize(), d->getView()->getViewport(), Color4F{0, 0, 0, 1});
+    if (_ownsFrame)
+        renderer->beginFrame(s.view->getDesignResolutionSize(), s.view->getViewport(), Color4F{0, 0, 0, 1});
     renderer->beginRenderTarget(_texture.get(), clear, color, _globalZOrder);
     _drawing = true;
 }
@@ -52,7 +53,7 @@ void RenderTexture::beginWithClear(const Color4F& color) {
 void RenderTexture::end() {
     ENG_ASSERT(_drawing, "RenderTexture::end without begin");
     if (!_drawing) return;
-    Renderer* renderer = Director::getInstance()->getRenderer();
+    Renderer* renderer = services().renderer;
     renderer->endRenderTarget();
     if (_ownsFrame) renderer->endFrame();
     _drawing = false;
@@ -68,7 +69,7 @@ void RenderTexture::draw(Node* node, const AffineTransform& parentTransform) {
     // A target cannot read its own texture while drawing into it: leave it out of the picture.
     const bool hideSelf = _visible && node->isAncestorOf(this);
     if (hideSelf) _visible = false;
-    node->visit(*Director::getInstance()->getRenderer(), parentTransform, true);
+    node->visit(*services().renderer, parentTransform, true);
     if (hideSelf) _visible = true;
     node->invalidateWorldTransform();
     if (ownPass) end();
@@ -82,8 +83,8 @@ void RenderTexture::clear(const Color4F& color) {
         return;
     }
     // Inside a pass: clear through the device at this point of the order.
-    Director::getInstance()->getRenderer()->submitCustom(
-        _globalZOrder, [color](RenderDevice& device) { device.clearTarget(color); });
+    services().renderer->submitCustom(_globalZOrder,
+                                      [color](RenderDevice& device) { device.clearTarget(color); });
 }
 
 }  // namespace eng

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "engine/platform/HeadlessBackend.h"
-#include "engine/render/RenderTexture.h"
+#include "engine/backend/HeadlessBackend.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/ShaderCache.h"
 #include "engine/scene/Layer.h"
+#include "engine/scene/RenderTexture.h"
 #include "support/EngineTest.h"
 #include "support/GlSceneTest.h"
 #include "support/TestImages.h"

@@ -1,4 +1,4 @@
-#include "engine/base/Director.h"
+#include "engine/director/Director.h"
 
 #include <algorithm>
 #include <chrono>
@@ -7,12 +7,12 @@
 
 #include "engine/actions/ActionManager.h"
 #include "engine/audio/AudioDevice.h"
+#include "engine/backend/HeadlessBackend.h"
 #include "engine/base/Log.h"
 #include "engine/base/Scheduler.h"
 #include "engine/base/TaskQueue.h"
 #include "engine/input/EventDispatcher.h"
 #include "engine/net/HttpClient.h"
-#include "engine/platform/HeadlessBackend.h"
 #include "engine/platform/View.h"
 #include "engine/render/Image.h"
 #include "engine/render/Renderer.h"
@@ -48,6 +48,15 @@ Director::Director()
 
 Director::~Director() = default;
 
+const Services& services() {
+    return Director::getInstance()->_services;
+}
+
+void Director::publishServices() {
+    _services = {_scheduler.get(), _actionManager.get(), _eventDispatcher.get(), _taskQueue.get(),
+                 _renderer.get(),  _renderDevice.get(),  _textureCache.get(),    _view.get()};
+}
+
 void Director::bookActionManager() {
     ActionManager* am = _actionManager.get();
     _scheduler->scheduleUpdate(am, Scheduler::kSystemPriority, false, [am](float dt) { am->update(dt); });
@@ -78,6 +87,9 @@ void Director::setBackend(std::unique_ptr<Backend> backend) {
         _textureCache = std::make_unique<TextureCache>(_renderDevice.get(), _taskQueue.get());
     }
     _view->setFrameSize(_backend->getFrameSize());
+    _backend->setBackgroundHandler(
+        [this](bool background) { background ? enterBackground() : enterForeground(); });
+    publishServices();
 }
 
 void Director::setClock(std::unique_ptr<Clock> clock) {

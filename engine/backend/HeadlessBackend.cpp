@@ -1,4 +1,4 @@
-#include "engine/platform/HeadlessBackend.h"
+#include "engine/backend/HeadlessBackend.h"
 
 #include "engine/audio/NullAudioDevice.h"
 #include "engine/net/HttpClient.h"
@@ -47,10 +47,16 @@ void HeadlessRenderDevice::destroyProgram(std::uint32_t handle) {
     if (handle && _counters.programsAlive) --_counters.programsAlive;
 }
 
-std::unique_ptr<RenderDevice> HeadlessBackend::createRenderDevice() { return std::make_unique<HeadlessRenderDevice>(); }
+std::unique_ptr<RenderDevice> HeadlessBackend::createRenderDevice() {
+    return std::make_unique<HeadlessRenderDevice>();
+}
 
-std::unique_ptr<AudioDevice> HeadlessBackend::createAudioDevice() { return std::make_unique<NullAudioDevice>(); }
+std::unique_ptr<AudioDevice> HeadlessBackend::createAudioDevice() {
+    return std::make_unique<NullAudioDevice>();
+}
 
-std::unique_ptr<HttpTransport> HeadlessBackend::createHttpTransport() { return std::make_unique<NullHttpTransport>(); }
+std::unique_ptr<HttpTransport> HeadlessBackend::createHttpTransport() {
+    return std::make_unique<NullHttpTransport>();
+}
 
 }  // namespace eng

@@ -7,6 +7,7 @@
 
 #include "engine/base/Clock.h"
 #include "engine/base/Ref.h"
+#include "engine/base/Services.h"
 #include "engine/math/Color.h"
 #include "engine/math/Rect.h"
 
@@ -112,6 +113,8 @@ private:
     void setNextScene();
     void drawScene();
     void bookActionManager();
+    void publishServices();
+    friend const Services& services();
 
     std::unique_ptr<Backend> _backend;
     std::unique_ptr<Scheduler> _scheduler;
@@ -127,6 +130,7 @@ private:
     std::unique_ptr<HttpClient> _http;
     std::unique_ptr<TextureCache> _textureCache;
     std::unique_ptr<Clock> _clock;
+    Services _services;
 
     std::vector<RefPtr<Scene>> _sceneStack;
     RefPtr<Scene> _runningScene;

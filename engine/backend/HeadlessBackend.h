@@ -31,8 +31,8 @@ public:
     std::uint32_t createTexture(int, int) override;
     void updateTexture(std::uint32_t, const Image&) override {}
     void destroyTexture(std::uint32_t handle) override;
-    bool compileProgram(const std::string& vertexSource, const std::string& fragmentSource, std::uint32_t& handle,
-                        std::string& error) override;
+    bool compileProgram(const std::string& vertexSource, const std::string& fragmentSource,
+                        std::uint32_t& handle, std::string& error) override;
     void destroyProgram(std::uint32_t handle) override;
     RefPtr<Image> readPixels() override { return nullptr; }
     bool drawsPixels() const override { return false; }

@@ -1,0 +1,2 @@
+#include "sx/Text.h"
+#include "engine/scene/Node.h"

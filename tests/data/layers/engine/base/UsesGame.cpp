@@ -1,0 +1,1 @@
+#  include <Vorlane/Classes/game/Unit.h>

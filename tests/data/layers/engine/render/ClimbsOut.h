@@ -1,0 +1,3 @@
+#include "engine/base/Log.h"
+// #include "sx/Text.h" in a comment is no include
+#include "../../sx/Text.h"

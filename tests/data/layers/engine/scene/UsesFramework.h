@@ -1,0 +1,4 @@
+#pragma once
+
+#include "engine/scene/Node.h"
+#include "sx/Text.h"

@@ -1,0 +1,4 @@
+#include "engine/scene/Node.h"
+#include "sx/Text.h"
+
+#include "Vorlane/Classes/scenes/MainGS.h"
