@@ -8,7 +8,7 @@
 #include <string>
 
 #include "Config.h"
-#include "engine/base/Director.h"
+#include "engine/director/Director.h"
 #include "engine/platform/FileUtils.h"
 #include "fuzz/FuzzSupport.h"
 #include "game/HeadlessField.h"
