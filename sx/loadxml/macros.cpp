@@ -165,8 +165,10 @@ std::string expand(std::string_view text, Expansion& ex, size_t& frozen) {
             ex.produced += next.size();
             if (ex.produced > ex.limit) {
                 ex.cut = true;
+                // An undefined name may bring markers too: it stands for itself.
+                const std::string what(it == table().end() ? name : std::string_view(it->first));
                 log_once("macros: expanding macro [%s] gives too much text; the rest is left unexpanded",
-                         it->first.c_str());
+                         what.c_str());
             }
             storage = std::move(next);
             work = storage;

@@ -134,6 +134,13 @@ TEST_F(MacrosTest, TextScannedAgainCountsAgainstTheBudget) {
     const std::string expanded = sx::macros::parse(text);
     EXPECT_LE(expanded.size(), text.size() + (size_t(1) << 20));
     EXPECT_EQ(linesWith("[rejoin] gives too much text"), 1);
+
+    // A name that is not defined stands for itself, markers and all (found by fuzzing: the cut
+    // named it through the table's end).
+    std::string undefined;
+    for (int i = 0; i < 160000; ++i) undefined += "##x#y##";
+    EXPECT_LE(sx::macros::parse(undefined).size(), undefined.size());
+    EXPECT_EQ(linesWith("[x#y] gives too much text"), 1);
 }
 
 TEST_F(MacrosTest, WhetherATextHoldsAReference) {
