@@ -126,9 +126,8 @@ void UserData::keepKeysOnly(const std::string& path) {
     std::unordered_set<std::string_view> keys;
     size_t dropped = 0;
     std::string first;
-    auto drop = [&](std::string_view what, size_t count = 1) {
-        if (dropped == 0) first = what;
-        dropped += count;
+    auto drop = [&](std::string_view what) {
+        if (dropped++ == 0) first = what;
     };
     const pugi::xml_node source = _doc.document_element();
     for (const pugi::xml_attribute& attribute : source.attributes()) drop(attribute.name());
