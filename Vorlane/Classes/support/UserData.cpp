@@ -7,6 +7,7 @@
 #include "support/UserDataTimeStamp.h"
 #include "sx/common/Log.h"
 #include "sx/common/Split.h"
+#include "sx/schema/Schema.h"
 
 #include <algorithm>
 #include <climits>
@@ -18,6 +19,14 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr const char* kRoot = "root";
+
+// The store's shape: the root's children are keys, of any name, each with its "value". What a
+// file holds beyond that is dropped when it is read (keepKeysOnly).
+const sx::schema::Declaration kStoreShape("userdata", "",
+                                          [](sx::schema::Type& type) { type.child("*", "userdata/key"); });
+const sx::schema::Declaration kKeyShape("userdata/key", "", [](sx::schema::Type& type) {
+    type.attribute("value", sx::schema::Kind::Text).required();
+});
 constexpr const char* kLevelPassed = "level_passed";
 constexpr const char* kHeroSelection = "hero_current";
 
@@ -118,8 +127,9 @@ bool UserData::loadFile(const std::string& path, std::string& problem) {
     return false;
 }
 
-// Built afresh rather than pruned: removing a deep subtree from a pugixml document recurses once
-// per level, while dropping a whole document frees its memory pages without a walk.
+// The shape is kStoreShape's. Built afresh rather than pruned: removing a deep subtree from a
+// pugixml document recurses once per level, while dropping a whole document frees its memory
+// pages without a walk.
 void UserData::keepKeysOnly(const std::string& path) {
     pugi::xml_document kept;
     pugi::xml_node root = kept.append_child(kRoot);
@@ -129,17 +139,29 @@ void UserData::keepKeysOnly(const std::string& path) {
     auto drop = [&](std::string_view what) {
         if (dropped++ == 0) first = what;
     };
+    const sx::schema::Type* store = sx::schema::find("userdata");
     const pugi::xml_node source = _doc.document_element();
     for (const pugi::xml_attribute& attribute : source.attributes()) drop(attribute.name());
+    const auto complete = [](const sx::schema::Type& type, const pugi::xml_node& key) {
+        for (const sx::schema::Entry* entry : type.entries())
+            if (entry->required && !key.attribute(entry->name.c_str())) return false;
+        return true;
+    };
     for (const pugi::xml_node& key : source.children()) {
-        const pugi::xml_attribute value = key.attribute("value");
-        if (key.type() != pugi::node_element || !value || !keys.insert(key.name()).second) {
+        const sx::schema::Type* keyType = store->childType(key.name());
+        if (key.type() != pugi::node_element || !keyType || !complete(*keyType, key) ||
+            !keys.insert(key.name()).second) {
             drop(key.type() == pugi::node_element ? key.name() : "text");
             continue;
         }
-        root.append_child(key.name()).append_attribute("value").set_value(value.value());
-        for (const pugi::xml_attribute& attribute : key.attributes())
-            if (attribute != value) drop(std::string(key.name()) + "/@" + attribute.name());
+        pugi::xml_node copy = root.append_child(key.name());
+        for (const pugi::xml_attribute& attribute : key.attributes()) {
+            if (keyType->find(attribute.name()) && !copy.attribute(attribute.name())) {
+                copy.append_attribute(attribute.name()).set_value(attribute.value());
+            } else {
+                drop(std::string(key.name()) + "/@" + attribute.name());
+            }
+        }
         for (const pugi::xml_node& child : key.children())
             drop(std::string(key.name()) + "/" +
                  (child.type() == pugi::node_element ? child.name() : "text"));

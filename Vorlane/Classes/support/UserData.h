@@ -23,10 +23,11 @@
 // recovered that way is never taken for a fresh installation, so the starting gifts are not
 // granted again. Keys must be XML element names; others are refused with a log line.
 //
-// The file is outside input. Only its shape is kept: root -> key elements with a "value"; anything
-// else it holds (nested elements, text, other attributes, later copies of a key) is dropped with
-// one log line, so nothing kept grows with the depth of what was read. Numbers read through the
-// accessors below are brought into their range (logged), so no arithmetic on them can overflow.
+// The file is outside input. Only its shape (the schema type "userdata") is kept: root -> key
+// elements with a "value"; anything else it holds (nested elements, text, other attributes, later
+// copies of a key) is dropped with one log line, so nothing kept grows with the depth of what was
+// read. Numbers read through the accessors below are brought into their range (logged), so no
+// arithmetic on them can overflow.
 class UserData : public sx::Singlton<UserData> {
 public:
     static constexpr const char* kFileName = "xmlfile_pugi.xml";
