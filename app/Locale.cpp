@@ -5,14 +5,27 @@
 
 namespace app {
 
-std::string languageOfLocale(const std::string& locale) {
+namespace {
+
+// The leading letters, lower case.
+std::string leadingLetters(const std::string& locale) {
     std::string code;
     for (char c : locale) {
         if (!std::isalpha(static_cast<unsigned char>(c))) break;
         code += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     }
-    if (code.size() < 2 || code.size() > 3 || code == "c" || code == "posix") return "en";
     return code;
+}
+
+}  // namespace
+
+bool namesLanguage(const std::string& locale) {
+    const std::string code = leadingLetters(locale);
+    return code.size() >= 2 && code.size() <= 3 && code != "posix";
+}
+
+std::string languageOfLocale(const std::string& locale) {
+    return namesLanguage(locale) ? leadingLetters(locale) : "en";
 }
 
 std::string desktopLanguage() {

@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "app/Locale.h"
+
 namespace app {
 
 namespace {
@@ -51,13 +53,18 @@ Options parseOptions(int argc, char** argv) {
             const char* v = value(a);
             if (!v) break;
             o.*text->field = v;
+            if (text->field == &Options::lang && !namesLanguage(v)) {
+                o.error = "--lang wants a language code such as en or ru, not '" + std::string(v) + "'";
+                break;
+            }
         } else if (a == "--frames") {
             const char* v = value(a);
             if (!v) break;
             char* end = nullptr;
             long long n = std::strtoll(v, &end, 10);
-            if (!end || *end || n < 0) {
-                o.error = "--frames wants a whole number of frames, not '" + std::string(v) + "'";
+            if (!end || *end || n < 1) {
+                o.error = "--frames wants a whole number of frames of 1 or more, not '" + std::string(v) +
+                          "' (leave it out to run until the window closes)";
                 break;
             }
             o.frames = static_cast<std::uint64_t>(n);
@@ -66,18 +73,28 @@ Options parseOptions(int argc, char** argv) {
             break;
         }
     }
+    if (o.error.empty() && o.showcase && !o.screen.empty())
+        o.error = "--showcase and --screen each choose what to show; give one of them";
+    if (o.error.empty() && !o.screenshot.empty() && o.headless)
+        o.error =
+            "--screenshot needs a window, and --headless draws no pixels "
+            "(SDL_VIDEODRIVER=offscreen draws without a display)";
+    if (o.error.empty() && !o.screenshot.empty() && o.frames == 0)
+        o.error = "--screenshot needs --frames N: the picture is of frame N";
     return o;
 }
 
 std::string usage(const char* program) {
     return std::string("usage: ") + program +
            " [options]\n"
-           "  --frames N         quit after N frames (0: run until closed)\n"
-           "  --screenshot FILE  write the last frame to FILE (PNG)\n"
-           "  --headless         run without a window\n"
+           "  --frames N         quit after N frames (N >= 1), each 1/60 s of game time; without it\n"
+           "                     the game runs until its window closes\n"
+           "  --screenshot FILE  write the last frame to FILE, .png or .jpg (needs --frames)\n"
+           "  --headless         run without a window: 120 frames unless --frames, then a summary\n"
            "  --fullscreen       fill the screen (F11 toggles)\n"
            "  --resources DIR    folder of the game's content (default: ./Vorlane/Resources)\n"
-           "  --lang CODE        device language, e.g. ru (default: from the locale, LANG)\n"
+           "  --lang CODE        device language, e.g. ru (default: from the locale: LC_ALL, else\n"
+           "                     LC_MESSAGES, else LANG)\n"
            "  --showcase         the engine showcase instead of the game\n"
            "  --screen FILE      open a node description (e.g. ini/samples/dialog.xml) as the scene\n"
            "  --help             this text\n";

@@ -7,8 +7,8 @@ namespace app {
 
 // Command line of the desktop host.
 struct Options {
-    std::uint64_t frames = 0;  // 0: until the window closes
-    std::string screenshot;    // write the last frame here
+    std::uint64_t frames = 0;  // 0: until the window closes (headless: kHeadlessFrames)
+    std::string screenshot;    // write the last frame here (needs frames)
     bool headless = false;
     bool fullscreen = false;
     std::string resources;  // folder of the game's content
@@ -19,6 +19,11 @@ struct Options {
     std::string error;  // set when the command line is wrong
 };
 
+// A run with --headless and no --frames.
+inline constexpr std::uint64_t kHeadlessFrames = 120;
+
+// Reads the command line; error says what is wrong with it, flags that cannot go together
+// included.
 Options parseOptions(int argc, char** argv);
 std::string usage(const char* program);
 

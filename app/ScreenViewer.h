@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "engine/scene/Scene.h"
@@ -10,11 +11,15 @@ namespace app {
 inline constexpr const char* kInterfaceAtlas = "images/ui/ui.atlas";
 inline constexpr const char* kInterfaceAtlasName = "ui";
 
+// Why the file cannot be opened as a screen, or empty when it can: it is missing from the content,
+// does not parse, or is a template (its root names no type: other descriptions use it).
+std::string screenProblem(const std::string& file);
+
 // A scene named after the file, showing one node description (a screen, a dialog), as the host's
-// --screen opens it:
-// the interface atlas is loaded first, and a window (a LayerExt) closes on the back key as the
-// game's windows do. A description that cannot be built gives an empty scene, with a log line
-// naming the file.
-eng::RefPtr<eng::Scene> createScreenScene(const std::string& file);
+// --screen opens it: the interface atlas is loaded first, and a window (a LayerExt) closes on the
+// back key as the game's windows do; any other node calls onClosed on the back key. Once the
+// screen has left the scene (its close button, its back key), onClosed is called. A description
+// that cannot be built gives an empty scene, with a log line naming the file.
+eng::RefPtr<eng::Scene> createScreenScene(const std::string& file, std::function<void()> onClosed = {});
 
 }  // namespace app

@@ -183,13 +183,15 @@ RefPtr<Scene> createShowcaseScene() {
 
     // A button that counts its clicks.
     auto counter = caption("Click the button", 22);
+    counter->setName("counter");
     counter->setPosition(200, 50);
     Label* c = counter.get();
     auto clicks = std::make_shared<int>(0);
     auto button = MenuItemImage::create(
         "button_normal.png", "button_selected.png", "button_disabled.png",
         [c, clicks](MenuItem* item) {
-            c->setString("Clicked " + std::to_string(++*clicks) + (*clicks == 1 ? " time" : " times"));
+            const int n = ++*clicks;
+            c->setString("Clicked " + std::to_string(n) + (n == 1 ? " time" : " times"));
             item->runAction(
                 Sequence::create({ScaleTo::create(0.08f, 1.15f), ScaleTo::create(0.12f, 1.0f)}).get());
         },
@@ -204,8 +206,8 @@ RefPtr<Scene> createShowcaseScene() {
     scene->addChild(menu.get());
     scene->addChild(counter.get());
 
-    // On top, the data-driven screen, built by the framework's loader as the game's screens will be;
-    // its "Quit" button closes it and uncovers the engine showcase below.
+    // On top, the data-driven screen, built by the framework's loader as the game's screens are;
+    // its "Play" uncovers the engine showcase below, its "Quit" ends the program.
     if (auto screen = sx::xmlLoader::load_node<sx::LayerExt>(kScreen)) {
         scene->addChild(screen.ptr(), 10);
     } else {

@@ -6,9 +6,11 @@
 #include <memory>
 
 #include "AppDelegate.h"
+#include "app/Display.h"
 #include "app/Locale.h"
 #include "app/Options.h"
 #include "app/ScreenViewer.h"
+#include "app/Screenshot.h"
 #include "app/Showcase.h"
 #include "engine/backend/SdlBackend.h"
 #include "engine/director/Director.h"
@@ -19,9 +21,14 @@
 #include "engine/scene/Scene.h"
 #include "sx/Audio/AudioEngine.h"
 #include "sx/Language.h"
-#include "sx/loadxml/macros.h"
+#include "sx/common/macros.h"
 
 namespace {
+
+namespace fs = std::filesystem;
+
+// Game time of one counted frame.
+constexpr float kFrameStep = 1.0f / 60;
 
 std::string writableDirectory() {
     const char* xdg = std::getenv("XDG_DATA_HOME");
@@ -30,16 +37,46 @@ std::string writableDirectory() {
     return base + "/vorlane";
 }
 
-std::unique_ptr<eng::SdlBackend> openWindow(const std::string& title, bool fullscreen, int width,
-                                            int height) {
+// Why the folder cannot be the game's content, or empty.
+std::string resourcesProblem(const std::string& folder) {
+    if (!fs::is_directory(folder))
+        return "resources folder [" + folder +
+               "] not found; --resources names the game's content folder "
+               "(Vorlane/Resources)";
+    if (!fs::is_directory(fs::path(folder) / "ini"))
+        return "[" + folder +
+               "] is not the game's content folder (it has no ini/); --resources names "
+               "Vorlane/Resources";
+    return {};
+}
+
+// Said when no display shows the game; without a frame limit the run then ends with status 1.
+constexpr const char* kNoDisplay =
+    "no display found: start the game on a desktop, or add --frames N with SDL_VIDEODRIVER=offscreen "
+    "(draws without a display) or --headless";
+
+bool offscreenAsked() {
+    const char* driver = std::getenv("SDL_VIDEODRIVER");
+    return driver && std::string_view(driver) == "offscreen";
+}
+
+std::unique_ptr<eng::SdlBackend> openWindow(const std::string& title, bool fullscreen, int width, int height,
+                                            bool counted) {
     eng::SdlBackend::Config config;
     config.title = title;
     config.fullscreen = fullscreen;
     config.width = width;
     config.height = height;
+    config.followFocus = !counted;
     auto backend = std::make_unique<eng::SdlBackend>(config);
+    if (backend->isOpen() && backend->isOffscreen() && !offscreenAsked()) {
+        // The window library settled on drawing offscreen: no one would see the window.
+        if (!counted) return nullptr;
+        std::fprintf(stderr, "no display found: drawing offscreen\n");
+    }
     if (backend->isOpen()) return backend;
-    std::fprintf(stderr, "no window (%s); running headless\n", backend->getError().c_str());
+    std::fprintf(stderr, "no window (%s)%s\n", backend->getError().c_str(),
+                 counted ? "; running headless" : "");
     return nullptr;
 }
 
@@ -51,7 +88,27 @@ void printSummary(const char* what) {
     std::printf("Vorlane (headless): %gx%g design area, %s\n", win.width, win.height, what);
     std::printf("ran %llu frames (%.2f s of game time); last frame: %u draw calls, %u quads\n",
                 static_cast<unsigned long long>(director->getTotalFrames()),
-                director->getTotalFrames() / 60.0, stats.drawCalls, stats.quads);
+                director->getTotalFrames() * kFrameStep, stats.drawCalls, stats.quads);
+}
+
+// Exactly `frames` frames of kFrameStep game time each, whatever the real speed, so that frame N
+// always shows the same moment; beforeLast runs before the last one is drawn. Ends early when the
+// window closes or the game ends; false then.
+bool runCounted(std::uint64_t frames, const std::function<void()>& beforeLast) {
+    eng::Director* director = eng::Director::getInstance();
+    eng::Backend* backend = director->getBackend();
+    for (std::uint64_t i = 0; i < frames; ++i) {
+        if (director->isEnding() || !backend->pollEvents(*director->getView())) return false;
+        director->getView()->setFrameSize(backend->getFrameSize());
+        if (i + 1 == frames) beforeLast();
+        director->mainLoop(kFrameStep);
+    }
+    return true;
+}
+
+int fail(const std::string& message, int status = 2) {
+    std::fprintf(stderr, "%s\n", message.c_str());
+    return status;
 }
 
 }  // namespace
@@ -62,27 +119,37 @@ int main(int argc, char** argv) {
         std::printf("%s", app::usage(argv[0]).c_str());
         return 0;
     }
-    if (!options.error.empty()) {
-        std::fprintf(stderr, "%s\n%s", options.error.c_str(), app::usage(argv[0]).c_str());
-        return 2;
+    if (!options.error.empty()) return fail(options.error + "\n" + app::usage(argv[0]));
+
+    const std::string resources = options.resources.empty() ? "Vorlane/Resources" : options.resources;
+    if (auto problem = resourcesProblem(resources); !problem.empty()) return fail(problem);
+    app::ScreenshotFile shot;
+    if (!options.screenshot.empty()) {
+        shot = app::screenshotFile(options.screenshot);
+        if (!shot.problem.empty()) return fail(shot.problem);
+    }
+    const bool counted = options.frames != 0 || options.headless;
+    bool headless = options.headless;
+    if (!headless && !app::hasDisplay()) {
+        if (!counted) return fail(kNoDisplay, 1);
+        std::fprintf(stderr, "no display found: drawing offscreen\n");
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
     }
 
-    std::string resources = options.resources.empty() ? "Vorlane/Resources" : options.resources;
-    if (!std::filesystem::is_directory(resources))
-        std::fprintf(stderr, "resources folder [%s] not found; running without content\n", resources.c_str());
     auto* files = eng::FileUtils::getInstance();
-    files->setSearchPaths({std::filesystem::absolute(resources).lexically_normal().string()});
+    files->setSearchPaths({fs::absolute(resources).lexically_normal().string()});
     files->setWritablePath(writableDirectory());
+    if (!options.screen.empty())
+        if (auto problem = app::screenProblem(options.screen); !problem.empty()) return fail(problem);
     sx::Language::setDeviceLanguage(options.lang.empty() ? app::desktopLanguage()
                                                          : app::languageOfLocale(options.lang));
 
     eng::Director* director = eng::Director::getInstance();
-    bool headless = options.headless;
     std::unique_ptr<AppDelegate> game;
     eng::RefPtr<eng::Scene> showcase;
     if (options.showcase) {
         if (!headless) {
-            auto backend = openWindow("Vorlane", options.fullscreen, 1366, 768);
+            auto backend = openWindow("Vorlane", options.fullscreen, 1366, 768, counted);
             headless = !backend;
             if (backend) director->setBackend(std::move(backend));
         }
@@ -94,30 +161,47 @@ int main(int argc, char** argv) {
         if (!headless) {
             windowMaker = [&](const AppDelegate::WindowRequest& request) -> std::unique_ptr<eng::Backend> {
                 auto backend = openWindow(request.title, request.fullscreen || options.fullscreen,
-                                          request.width, request.height);
+                                          request.width, request.height, counted);
                 headless = !backend;
                 return backend;
             };
         }
         game = std::make_unique<AppDelegate>(std::move(windowMaker));
         game->applicationDidFinishLaunching();
+        const std::string asked = app::languageOfLocale(options.lang);
+        const std::string& shown = sx::Language::shared().current();
+        if (!options.lang.empty() && shown != asked && !sx::Language::shared().hasPack(asked))
+            std::fprintf(stderr, "language [%s] has no pack in %s; showing %s\n", asked.c_str(),
+                         sx::Language::kFile, shown.c_str());
         // After the start sequence, so that its macros, texts and sounds are there.
-        if (!options.screen.empty()) director->replaceScene(app::createScreenScene(options.screen).get());
+        if (!options.screen.empty())
+            director->replaceScene(
+                app::createScreenScene(options.screen, [director] { director->end(); }).get());
     }
+    // The game saves what it must and the engine lets go of everything, however the run ends.
+    auto finish = [&](int status) {
+        if (game) game->applicationWillTerminate();
+        game.reset();
+        director->reset();
+        return status;
+    };
+    if (headless && !counted) return finish(fail(kNoDisplay, 1));
+    if (headless && !shot.path.empty())
+        return finish(fail("no screenshot: no window opened, and without one nothing is drawn", 1));
 
     bool shotWritten = false;
-    auto takeShot = [&] {
-        director->captureNextFrame([&](eng::RefPtr<eng::Image> image) {
-            shotWritten = image && image->saveToPNG(options.screenshot);
+    bool ranAll = true;
+    if (counted) {
+        ranAll = runCounted(options.frames ? options.frames : app::kHeadlessFrames, [&] {
+            if (shot.path.empty()) return;
+            director->captureNextFrame([&](eng::RefPtr<eng::Image> image) {
+                shotWritten = image && app::writeScreenshot(*image, shot);
+            });
         });
-    };
+    } else {
+        director->run();
+    }
     if (headless) {
-        // No window: a fixed number of fixed steps, then a summary of what ran.
-        const std::uint64_t frames = options.frames ? options.frames : 120;
-        for (std::uint64_t i = 0; i < frames && !director->isEnding(); ++i) {
-            if (i + 1 == frames && !options.screenshot.empty()) takeShot();
-            director->mainLoop(1.0f / 60);
-        }
         if (showcase) {
             const std::string what =
                 std::to_string(showcase->getChildrenCount()) + " nodes at the top of the showcase scene";
@@ -131,25 +215,17 @@ int main(int argc, char** argv) {
                 (audio.musicNumber() != -1 ? sx::macros::parse(audio.currentMusic()) : "none");
             printSummary(what.c_str());
         }
-    } else if (options.frames && !options.screenshot.empty()) {
-        director->run(options.frames - 1);
-        takeShot();
-        director->run(1);
-    } else {
-        director->run(options.frames);
     }
-    if (game) game->applicationWillTerminate();
-
-    if (!options.screenshot.empty()) {
+    int status = 0;
+    if (!shot.path.empty()) {
         if (shotWritten) {
-            std::printf("screenshot written to %s\n", options.screenshot.c_str());
+            std::printf("screenshot written to %s\n", shot.path.c_str());
         } else {
-            std::fprintf(stderr, "no screenshot: %s\n",
-                         headless ? "the headless backend draws no pixels" : "the frame could not be read");
-            return 1;
+            status =
+                fail(ranAll ? "no screenshot: [" + shot.path + "] could not be written"
+                            : "no screenshot: the game ended before frame " + std::to_string(options.frames),
+                     1);
         }
     }
-    game.reset();
-    director->reset();
-    return 0;
+    return finish(status);
 }

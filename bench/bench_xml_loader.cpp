@@ -1,6 +1,8 @@
 // Loading a generated node description of about 1 MB (thousands of nodes, templates, macros) into
-// a tree, against pugixml parsing the same bytes alone. Each iteration times both; the counters
-// give the mean of each in milliseconds and their ratio (the target is a ratio of at most 4).
+// a tree, against pugixml parsing the same bytes alone, read from the file and parsed in place as
+// the loader does. Each iteration times both; the counters give the mean of each in milliseconds
+// and their ratio (the target is a ratio of at most 4), and the mean time to free the tree beside
+// them.
 // The whole load reads and parses the file afresh each time, its templates too (the loader's cache
 // of parsed files is emptied); within one load each template file is parsed once and reused, as
 // it is for any screen.
@@ -102,11 +104,14 @@ void BM_XmlLoad(benchmark::State& state) {
     using Clock = ParseVsLoad::Clock;
     ParseVsLoad times;
     size_t nodes = 0;
+    double teardownSeconds = 0;
     for (auto _ : state) {
         const auto t0 = Clock::now();
         {
+            // Read and parsed in place, as the loader reads a file.
+            std::string text = eng::FileUtils::getInstance()->getStringFromFile("bench/screen.xml");
             pugi::xml_document document;
-            benchmark::DoNotOptimize(document.load_buffer(files.text.data(), files.text.size()));
+            benchmark::DoNotOptimize(document.load_buffer_inplace(text.data(), text.size()));
         }
         const auto t1 = Clock::now();
         sx::xmlLoader::purgeCache();
@@ -117,12 +122,16 @@ void BM_XmlLoad(benchmark::State& state) {
             return;
         }
         nodes = countNodes(root.get());
-        root = nullptr;
         const auto t3 = Clock::now();
+        root = nullptr;
+        const auto t4 = Clock::now();
         times.add(t0, t1, t2);
-        state.SetIterationTime(std::chrono::duration<double>(t3 - t0).count());
+        teardownSeconds += std::chrono::duration<double>(t4 - t3).count();
+        state.SetIterationTime(std::chrono::duration<double>((t2 - t0) + (t4 - t3)).count());
     }
     times.report(state, files.text.size());
+    // Freeing the tree, beside the load: the time the tree costs when a screen goes.
+    state.counters["teardown_ms"] = teardownSeconds / static_cast<double>(state.iterations()) * 1e3;
     state.counters["nodes"] = static_cast<double>(nodes);
     eng::setLogSink(nullptr);
 }

@@ -9,7 +9,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
-#include "sx/loadxml/macros.h"
+#include "sx/common/macros.h"
 
 namespace fuzz {
 

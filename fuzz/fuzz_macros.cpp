@@ -7,7 +7,7 @@
 
 #include "fuzz/FuzzSupport.h"
 #include "sx/ParamCollection.h"
-#include "sx/loadxml/macros.h"
+#include "sx/common/macros.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     fuzz::quietLog();

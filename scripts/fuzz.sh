@@ -10,7 +10,7 @@ SECONDS_EACH=${1:-600}
 shift || true
 TARGETS=("$@")
 if [ ${#TARGETS[@]} -eq 0 ]; then
-    mapfile -t TARGETS < <(sed -n 's/^set(FUZZ_TARGETS \(.*\))$/\1/p' fuzz/CMakeLists.txt | tr ' ' '\n')
+    mapfile -t TARGETS < <(ls fuzz/fuzz_*.cpp | sed 's|^fuzz/fuzz_\(.*\)\.cpp$|\1|')
 fi
 JOBS=${JOBS:-4}
 FUZZ_JOBS=${FUZZ_JOBS:-4}

@@ -6,8 +6,9 @@ set -euo pipefail
 PACKAGES=(
   build-essential cmake pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
-  libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev
+  libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev libasound2-dev
   libpugixml-dev rapidjson-dev libcurl4-openssl-dev libcpp-httplib-dev
+  libsqlite3-dev libhiredis-dev redis-server wrk
   libgles-dev libegl-dev
   fonts-dejavu-core
   sox lame

@@ -6,6 +6,7 @@
 #include "sx/ObjectFactory.h"
 #include "sx/common/Conversions.h"
 #include "sx/common/Split.h"
+#include "sx/schema/Schema.h"
 
 namespace sx {
 
@@ -16,7 +17,7 @@ IntrusivePtr<EventBase> EventBase::create(const std::string& typeName) {
 void EventBase::setParam(const std::string& name, const std::string& value) {
     if (name == "targettags") {
         std::vector<std::string> pieces;
-        split(pieces, value, ',');
+        splitList(pieces, value, ',');
         for (const auto& piece : pieces) _tagsPath.push_back(strToInt(piece));
     } else if (name == "target") {
         _pathToTarget = value;
@@ -41,5 +42,14 @@ void EventsList::execute(NodeExt* owner) const {
     const auto events = _events;
     for (const auto& event : events) event->execute(owner);
 }
+
+namespace {
+
+// The base of every event type: an event list's elements are named by types derived from it.
+const schema::Declaration kEvent("event", "", [](schema::Type& type) {
+    type.attribute("target", schema::Kind::Text).attribute("targettags", schema::Kind::Text);
+});
+
+}  // namespace
 
 }  // namespace sx

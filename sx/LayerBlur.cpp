@@ -6,6 +6,9 @@
 #include "engine/director/Director.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/ShaderCache.h"
+#include "sx/common/Conversions.h"
+#include "sx/loadxml/xmlProperties.h"
+#include "sx/schema/NodeSchema.h"
 
 namespace sx {
 
@@ -55,5 +58,15 @@ void LayerBlur::visitWithBlur(eng::Renderer& renderer, const eng::AffineTransfor
     _source->visit(renderer, eng::AffineTransform::identity(), true);
     if (_frame < kBlurPasses) ++_frame;
 }
+
+namespace {
+
+// A mixin: its property joins those of every node class that mixes it in.
+const schema::NodeDeclaration<LayerBlur> kDeclared("blur", "", [](schema::NodeBuilder<LayerBlur>& type) {
+    type.property("useblur", xmlLoader::kUseBlur, schema::Kind::Bool,
+                  [](LayerBlur& blur, std::string_view value) { blur.setIsUseBlur(strToBool(value)); });
+});
+
+}  // namespace
 
 }  // namespace sx

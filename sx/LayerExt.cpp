@@ -4,7 +4,7 @@
 #include "engine/director/Director.h"
 #include "engine/input/EventDispatcher.h"
 #include "engine/platform/Backend.h"
-#include "sx/loadxml/macros.h"
+#include "sx/common/macros.h"
 
 namespace sx {
 
@@ -13,7 +13,9 @@ namespace {
 constexpr std::string_view kRunEvent = "runevent:";
 constexpr std::string_view kOpenUrl = "openurl:";
 
-eng::RefPtr<eng::EventListenerKeyboard> listenForBack(eng::Node* node, std::function<void()> f) {
+}  // namespace
+
+eng::RefPtr<eng::EventListenerKeyboard> listenForBackKey(eng::Node* node, std::function<void()> f) {
     auto listener = eng::EventListenerKeyboard::create();
     listener->onKeyReleased = [f = std::move(f)](eng::KeyCode key, eng::Event*) {
         if (key == eng::KeyCode::Back) f();
@@ -23,7 +25,16 @@ eng::RefPtr<eng::EventListenerKeyboard> listenForBack(eng::Node* node, std::func
     return listener;
 }
 
-}  // namespace
+template <class F>
+NodeExt::Callback LayerExt::whileAlive(F f) {
+    return [self = std::weak_ptr<LayerExt*>(_self), f = std::move(f)](eng::Ref* sender) {
+        const auto alive = self.lock();
+        if (!alive) return;
+        // The call may close the layer; it ends first.
+        IntrusivePtr<LayerExt> hold(*alive);
+        f(*hold, sender);
+    };
+}
 
 IntrusivePtr<LayerExt> LayerExt::create() {
     return eng::createWithInit<LayerExt>();
@@ -47,14 +58,16 @@ void LayerExt::disappearance() {
 
 void LayerExt::setDisapparanceOnBackButton() {
     if (_backListener) return;
-    _backListener = listenForBack(this, [this] { disappearance(); });
+    Callback back = whileAlive([](LayerExt& layer, eng::Ref*) { layer.disappearance(); });
+    _backListener = listenForBackKey(this, [back] { back(nullptr); });
 }
 
 NodeExt::Callback LayerExt::get_callback_by_description(const std::string& name) {
-    if (name == "close" || name == "disappearance") return [this](eng::Ref*) { disappearance(); };
+    if (name == "close" || name == "disappearance")
+        return whileAlive([](LayerExt& layer, eng::Ref*) { layer.disappearance(); });
     if (name.starts_with(kRunEvent)) {
         std::string event = name.substr(kRunEvent.size());
-        return [this, event](eng::Ref*) { runEvent(event); };
+        return whileAlive([event](LayerExt& layer, eng::Ref*) { layer.runEvent(event); });
     }
     if (name.starts_with(kOpenUrl)) {
         std::string key = name.substr(kOpenUrl.size());
@@ -64,12 +77,14 @@ NodeExt::Callback LayerExt::get_callback_by_description(const std::string& name)
         };
     }
     if (name == "popscene") return [](eng::Ref*) { eng::Director::getInstance()->popScene(); };
+    if (name == "exit") return [](eng::Ref*) { eng::Director::getInstance()->end(); };
     return NodeExt::get_callback_by_description(name);
 }
 
 void setKeyDispatcherBackButton(LayerExt* layer) {
     if (!layer) return;
-    listenForBack(layer, [layer] { layer->runEvent("onexit"); });
+    NodeExt::Callback onExit = layer->whileAlive([](LayerExt& l, eng::Ref*) { l.runEvent("onexit"); });
+    listenForBackKey(layer, [onExit] { onExit(nullptr); });
 }
 
 }  // namespace sx

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+#include <memory>
 #include <string>
 
 #include "engine/input/EventListener.h"
@@ -17,9 +19,12 @@ class SmartScene;
 // removes itself from its parent instead, through an action, so that the removal happens in the
 // next frame's action step, not inside the call that asked for it.
 // Callbacks by name (the "callback" property): "close" and "disappearance" call disappearance();
-// "runevent:" + name runs that event list; "popscene" pops the running scene; "openurl:" + key
+// "runevent:" + name runs that event list; "popscene" pops the running scene; "exit" ends the
+// program after the frame; "openurl:" + key
 // opens the address the configuration keeps under that key (every configuration key is also a
-// macro, so the macro table is read until the configuration exists).
+// macro, so the macro table is read until the configuration exists). These callbacks and the back
+// key hold the layer weakly: a button moved elsewhere and pressed after its layer is gone does
+// nothing.
 class LayerExt : public eng::Layer, public NodeExt {
 public:
     static IntrusivePtr<LayerExt> create();
@@ -35,11 +40,24 @@ public:
     SmartScene* getSmartScene() const { return nullptr; }
 
 protected:
+    // A callback that calls f(layer, sender) while the layer lives, and does nothing after.
+    template <class F>
+    Callback whileAlive(F f);
+
     bool _firstEnter = true;
     eng::RefPtr<eng::EventListenerKeyboard> _backListener;
+
+private:
+    friend void setKeyDispatcherBackButton(LayerExt* layer);
+    // Its weak references are what callbacks keep of the layer.
+    std::shared_ptr<LayerExt*> _self = std::make_shared<LayerExt*>(this);
 };
 
 // The back key (released) runs the layer's event list "onexit".
 void setKeyDispatcherBackButton(LayerExt* layer);
+
+// Calls f on the back key (released) while node is in the running scene; the listener goes with
+// the node.
+eng::RefPtr<eng::EventListenerKeyboard> listenForBackKey(eng::Node* node, std::function<void()> f);
 
 }  // namespace sx

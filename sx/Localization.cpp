@@ -12,4 +12,8 @@ bool languageUsesSystemFontsOnly() {
     return Language::shared().useOnlySystemFont();
 }
 
+std::string languageSystemFont() {
+    return Language::shared().getUsingSystemFontDefault();
+}
+
 }  // namespace sx

@@ -6,6 +6,9 @@
 #include "sx/Audio/AudioEngine.h"
 #include "sx/ImageManager.h"
 #include "sx/Localization.h"
+#include "sx/common/Conversions.h"
+#include "sx/loadxml/xmlLoader.h"
+#include "sx/schema/NodeSchema.h"
 
 namespace sx {
 
@@ -150,6 +153,8 @@ void sxMenuItem::buildLabel(eng::Node* image, IntrusivePtr<Text>& label) {
     Strech rule;
     rule.mode = Strech::Mode::min;
     rule.size = {size.width * kCaptionShare, size.height * kCaptionShare};
+    // Shrunk to fit, never enlarged: a caption keeps its font's size, which stays crisp.
+    rule.maxx = rule.maxu = 1;
     label->keepStrech(rule);
     if (!_font.empty()) {
         label->setBMFontFilePath(_font);
@@ -250,5 +255,45 @@ void sxMenuItem::on_click(eng::Ref* sender) {
     runEvent("activated");
     observerActivated.pushevent();
 }
+
+namespace {
+
+using schema::Kind;
+using namespace xmlLoader;
+
+const schema::NodeDeclaration<sxMenuItem> kDeclared(
+    "menuitem", "menuitemsprite", [](schema::NodeBuilder<sxMenuItem>& type) {
+        type.property(
+                "imageN", kImageNormal, Kind::Picture,
+                [](sxMenuItem& item, std::string_view value) { item.setImageNormal(std::string(value)); })
+            .property(
+                "imageS", kImageSelected, Kind::Picture,
+                [](sxMenuItem& item, std::string_view value) { item.setImageSelected(std::string(value)); })
+            .property(
+                "imageD", kImageDisabled, Kind::Picture,
+                [](sxMenuItem& item, std::string_view value) { item.setImageDisabled(std::string(value)); })
+            .property("text", kText, Kind::TextKey,
+                      // The caption's label translates it, as a text node does.
+                      [](sxMenuItem& item, std::string_view value) { item.setText(std::string(value)); })
+            .property("font", kFont, Kind::File,
+                      [](sxMenuItem& item, std::string_view value) { item.setFont(std::string(value)); })
+            .property(
+                "fontttf", kFontTtf, Kind::File,
+                [](sxMenuItem& item, std::string_view value) { item.setTtfFontName(std::string(value)); })
+            .property(
+                "fontsize", kFontSize, Kind::Int,
+                [](sxMenuItem& item, std::string_view value) { item.setSystemFontSize(strToInt(value)); })
+            .property("callback", kCallback, Kind::Text,
+                      [](sxMenuItem& item, std::string_view value) {
+                          if (NodeExt::Callback callback = namedCallback(value))
+                              item.setCallback(std::move(callback));
+                      })
+            .property("scale_effect", kScaleEffect, Kind::Bool,
+                      [](sxMenuItem& item, std::string_view value) { item.useScaleEffect(strToBool(value)); })
+            .property("sound", kSound, Kind::File,
+                      [](sxMenuItem& item, std::string_view value) { item.setSound(std::string(value)); });
+    });
+
+}  // namespace
 
 }  // namespace sx

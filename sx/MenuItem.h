@@ -12,7 +12,7 @@ namespace sx {
 
 // The game's button ("menuitem"): three images (atlas frames of the image manager, else files)
 // named "normal", "selected" and "disabled", centred on the item; a caption shown on each of them
-// (a Text named "text", fitted into 0.8 of the image); a press feedback; a click sound; an
+// (a Text named "text", shrunk to fit into 0.8 of the image, never enlarged); a press feedback; a click sound; an
 // optional delay before the user's callback.
 //
 // Press feedback: the item's event list "selected" (or "unselected"), or else, with the scale

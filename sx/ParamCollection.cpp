@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "engine/base/Log.h"
-#include "sx/loadxml/macros.h"
+#include "sx/common/macros.h"
 
 namespace sx {
 

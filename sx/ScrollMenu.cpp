@@ -7,9 +7,11 @@
 #include "engine/director/Director.h"
 #include "engine/input/EventDispatcher.h"
 #include "engine/ui/WidgetSupport.h"
+#include "sx/common/Conversions.h"
 #include "sx/common/Geometry.h"
 #include "sx/common/NodePath.h"
 #include "sx/loadxml/xmlLoader.h"
+#include "sx/schema/NodeSchema.h"
 
 namespace sx {
 
@@ -406,5 +408,55 @@ void ScrollMenu::onKeyReleased(eng::KeyCode key) {
     }
     scrollMoved(allowedOnly(delta), true);
 }
+
+namespace {
+
+using schema::Kind;
+using namespace xmlLoader;
+
+const schema::NodeDeclaration<ScrollMenu> kDeclared(
+    "scrollmenu", "node", [](schema::NodeBuilder<ScrollMenu>& type) {
+        type.property(
+                "cols", kCols, Kind::Int,
+                [](ScrollMenu& menu, std::string_view value) { menu.setAlignedColums(strToInt(value)); })
+            .property("alignstartpos", kAlignStartPos, Kind::Point,
+                      [](ScrollMenu& menu, std::string_view value) {
+                          menu.setAlignedStartPosition(strToPoint(value));
+                      })
+            .property("gridsize", kGridSize, Kind::Size,
+                      [](ScrollMenu& menu, std::string_view value) { menu.setGrisSize(strToSize(value)); })
+            .property("scissorrect", kScissorRect, Kind::Rect,
+                      [](ScrollMenu& menu, std::string_view value) {
+                          const eng::Rect rect = strToRect(value);
+                          if (rect.size.width < 0 || rect.size.height < 0) {
+                              dataError("scissorrect [%.*s] has a negative size; node [%s] left unchanged",
+                                        static_cast<int>(value.size()), value.data(), menu.getName().c_str());
+                          } else {
+                              menu.setScissorRect(rect.origin, rect.size);
+                          }
+                      })
+            .property(
+                "scissorenabled", kScissorEnabled, Kind::Bool,
+                [](ScrollMenu& menu, std::string_view value) { menu.setScissorEnabled(strToBool(value)); })
+            .property(
+                "scrollenabled", kScrollEnabled, Kind::Bool,
+                [](ScrollMenu& menu, std::string_view value) { menu.setScrollEnabled(strToBool(value)); })
+            .property(
+                "allowscrollbyx", kAllowScrollByX, Kind::Bool,
+                [](ScrollMenu& menu, std::string_view value) { menu.setAllowScrollByX(strToBool(value)); })
+            .property(
+                "allowscrollbyy", kAllowScrollByY, Kind::Bool,
+                [](ScrollMenu& menu, std::string_view value) { menu.setAllowScrollByY(strToBool(value)); })
+            .property("mousescrollenabled", kMouseScrollEnabled, Kind::Bool,
+                      [](ScrollMenu& menu, std::string_view value) {
+                          menu.setMouseScrollEnabled(strToBool(value));
+                      })
+            .property("mousescrollspeed", kMouseScrollSpeed, Kind::Float,
+                      [](ScrollMenu& menu, std::string_view value) {
+                          menu.setMouseScrollSpeed(strToFloat(value));
+                      });
+    });
+
+}  // namespace
 
 }  // namespace sx

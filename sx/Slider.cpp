@@ -4,6 +4,9 @@
 #include <cmath>
 
 #include "sx/ImageManager.h"
+#include "sx/common/Conversions.h"
+#include "sx/loadxml/xmlLoader.h"
+#include "sx/schema/NodeSchema.h"
 
 namespace sx {
 
@@ -65,5 +68,43 @@ void sxSlider::setProgress(float fraction) {
     const float percent = std::trunc(fraction * 100);
     setPercent(percent != percent ? 0 : static_cast<int>(std::clamp(percent, -1.f, 101.f)));
 }
+
+namespace {
+
+using schema::Kind;
+using namespace xmlLoader;
+
+const schema::NodeDeclaration<sxSlider> kDeclared(
+    "slider", "sliderbase", [](schema::NodeBuilder<sxSlider>& type) {
+        type.property(
+                "image", kImage, Kind::Picture,
+                [](sxSlider& slider, std::string_view value) { slider.setBarTexture(std::string(value)); })
+            .property("progressimage", kProgressImage, Kind::Picture,
+                      [](sxSlider& slider, std::string_view value) {
+                          slider.setProgressBarTexture(std::string(value));
+                      })
+            .property("imageN", kImageNormal, Kind::Picture,
+                      [](sxSlider& slider, std::string_view value) {
+                          slider.setSlidBallTextureNormal(std::string(value));
+                      })
+            .property("imageS", kImageSelected, Kind::Picture,
+                      [](sxSlider& slider, std::string_view value) {
+                          slider.setSlidBallTexturePressed(std::string(value));
+                      })
+            .property("imageD", kImageDisabled, Kind::Picture,
+                      [](sxSlider& slider, std::string_view value) {
+                          slider.setSlidBallTextureDisabled(std::string(value));
+                      })
+            .property("percent", kPercent, Kind::Float,
+                      [](sxSlider& slider, std::string_view value) {
+                          slider.setPercent(static_cast<int>(std::trunc(strToFloat(value))));
+                      })
+            .property("callback", kCallback, Kind::Text, [](sxSlider& slider, std::string_view value) {
+                if (NodeExt::Callback callback = namedCallback(value))
+                    slider.setCallback(std::move(callback));
+            });
+    });
+
+}  // namespace
 
 }  // namespace sx

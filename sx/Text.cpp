@@ -1,7 +1,10 @@
 #include "sx/Text.h"
 
 #include "sx/Localization.h"
-#include "sx/loadxml/macros.h"
+#include "sx/common/Conversions.h"
+#include "sx/common/macros.h"
+#include "sx/loadxml/xmlProperties.h"
+#include "sx/schema/NodeSchema.h"
 
 namespace sx {
 
@@ -23,7 +26,7 @@ bool Text::init(const std::string& font, const std::string& text, float width,
     if (!font.empty() && setBMFontFilePath(font, offset)) {
         setWidth(width);
     } else {
-        _systemFont = "Arial";
+        if (!languageUsesSystemFontsOnly()) _systemFont = "Arial";
         _fontSize = 27;
         useSystemFont();
     }
@@ -57,7 +60,10 @@ void Text::changeFont(Init init) {
 }
 
 void Text::useSystemFont() {
-    changeFont([this] { initWithSystemFont(_systemFont, static_cast<float>(_fontSize)); });
+    std::string font = _systemFont;
+    if (font.empty()) font = languageSystemFont();
+    if (font.empty()) font = "Tahoma";
+    changeFont([this, &font] { initWithSystemFont(font, static_cast<float>(_fontSize)); });
 }
 
 bool Text::setBMFontFilePath(const std::string& file, const eng::Vec2& offset, float size) {
@@ -112,5 +118,45 @@ void Text::onChangeLocalisation() {
     eng::Label::setString(macros::parse(languageString(macros::parse(_source))));
     refit();
 }
+
+namespace {
+
+using schema::Kind;
+using namespace xmlLoader;
+
+const schema::NodeDeclaration<Text> kDeclared("text", "labelbase", [](schema::NodeBuilder<Text>& type) {
+    type.property("text", kText, Kind::TextKey,
+                  [](Text& text, std::string_view value, std::string_view written) {
+                      text.setString(std::string(value));
+                      text.setSourceString(std::string(written));
+                  })
+        .property("font", kFont, Kind::File,
+                  [](Text& text, std::string_view value) {
+                      const std::string font(value);
+                      if (font.find(".fnt") != std::string::npos) {
+                          if (languageUsesSystemFontsOnly()) {
+                              text.setTTFFontName(kSystemFontFallback);
+                          } else {
+                              text.setBMFontFilePath(font);
+                          }
+                      } else if (font.find(".ttf") != std::string::npos) {
+                          text.setTTFFontName(font);
+                      } else {
+                          text.setSystemFontName(font);
+                      }
+                  })
+        .property("fontttf", kFontTtf, Kind::File,
+                  [](Text& text, std::string_view value) {
+                      if (!languageUsesSystemFontsOnly()) text.setTTFFontName(std::string(value));
+                  })
+        .property("fontsize", kFontSize, Kind::Int,
+                  [](Text& text, std::string_view value) {
+                      text.setFontSize(static_cast<unsigned>(std::max(0, strToInt(value))));
+                  })
+        .property("textwidth", kTextWidth, Kind::Float,
+                  [](Text& text, std::string_view value) { text.setWidth(strToFloat(value)); });
+});
+
+}  // namespace
 
 }  // namespace sx

@@ -18,16 +18,18 @@ namespace sx {
 // translation, and kept through language changes.
 //
 // Fonts: a bitmap font file, a TrueType file, or a system font name; the font size applies to
-// whichever is in use. Changing the font keeps the text and the anchor point.
+// whichever is in use. Changing the font keeps the text and the anchor point. The default system
+// font, the one a bitmap font gives way to in a language of system fonts only, is the language
+// pack's "systemfont", else "Tahoma".
 class Text : public eng::Label, public NodeExt, public StrechKeeper {
 public:
     static constexpr unsigned kDefaultFontSize = 40;
 
     static IntrusivePtr<Text> create();
-    // The system font "Tahoma" at kDefaultFontSize, no text.
+    // The default system font at kDefaultFontSize, no text.
     bool init() override;
-    // A bitmap font (when it loads) wrapped at the width, else the system font "Arial" at 27.
-    // Always succeeds.
+    // A bitmap font (when it loads) wrapped at the width, else the system font "Arial" at 27 (the
+    // default system font in a language of system fonts only). Always succeeds.
     bool init(const std::string& font, const std::string& text, float width, eng::Label::Alignment alignment,
               const eng::Vec2& offset = {});
 
@@ -75,7 +77,7 @@ private:
     bool _raw = false;
     std::string _bmFont;
     std::string _ttfFont;
-    std::string _systemFont = "Tahoma";
+    std::string _systemFont;  // empty: the default system font
     unsigned _fontSize = kDefaultFontSize;
 };
 

@@ -14,4 +14,4 @@
 #include "sx/common/Random.h"
 #include "sx/common/Split.h"
 #include "sx/common/Strech.h"
-#include "sx/loadxml/macros.h"
+#include "sx/common/macros.h"

@@ -24,7 +24,7 @@
 #include "sx/Language.h"
 #include "sx/ParamCollection.h"
 #include "sx/common/Random.h"
-#include "sx/loadxml/macros.h"
+#include "sx/common/macros.h"
 #include "sx/loadxml/xmlLoader.h"
 
 #include <algorithm>

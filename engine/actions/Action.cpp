@@ -1,6 +1,7 @@
 #include "engine/actions/Action.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace eng {
 
@@ -25,8 +26,9 @@ void ActionInstant::step(float) {
     _done = true;
 }
 
-bool ActionInterval::initWithDuration(float d) {
-    _duration = std::max(0.f, d);
+bool ActionInterval::initWithDuration(double d) {
+    _duration =
+        d > 0 ? static_cast<float>(std::min(d, static_cast<double>(std::numeric_limits<float>::max()))) : 0;
     _elapsed = 0;
     return true;
 }

@@ -83,8 +83,10 @@ public:
     static float timeTolerance(float duration) { return 1e-6f * std::max(1.f, duration); }
 
 protected:
-    // A zero duration completes at the first step.
-    bool initWithDuration(float d);
+    // A zero duration completes at the first step. A duration is a finite number of seconds: one
+    // beyond the float range (a product or sum that overflowed) lasts the longest a float holds,
+    // and one that is not a number none.
+    bool initWithDuration(double d);
 
     double _elapsed = 0;
 };

@@ -9,8 +9,11 @@
 namespace eng {
 
 namespace {
+// Clamped before rounding: lround of a value out of its range, or not a number, has no result.
 std::uint8_t toByte(float v) {
-    return static_cast<std::uint8_t>(std::clamp(std::lround(v), 0L, 255L));
+    if (!(v > 0)) return 0;
+    if (v >= 255) return 255;
+    return static_cast<std::uint8_t>(std::lround(v));
 }
 }  // namespace
 

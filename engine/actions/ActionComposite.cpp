@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "engine/actions/ActionTween.h"
 #include "engine/base/Log.h"
@@ -9,6 +10,8 @@
 namespace eng {
 
 namespace {
+
+constexpr double kLongest = std::numeric_limits<float>::max();
 
 // Copies of the parts' actions, in order: what Sequence and Spawn are cloned from.
 template <class Part>
@@ -24,11 +27,13 @@ std::vector<RefPtr<FiniteTimeAction>> cloneParts(const std::vector<Part>& parts)
 // -- Sequence
 
 Sequence::Sequence(std::vector<RefPtr<FiniteTimeAction>> actions) {
-    float start = 0;
+    // Summed in double and held to the float range: parts too long to follow each other start at
+    // the longest time a float holds, and are never reached.
+    double start = 0;
     for (auto& a : actions) {
         if (!a) continue;
         float d = std::max(0.f, a->getDuration());
-        _parts.push_back({std::move(a), start, d});
+        _parts.push_back({std::move(a), static_cast<float>(std::min(start, kLongest)), d});
         start += d;
     }
     initWithDuration(start);
@@ -163,7 +168,7 @@ RefPtr<Action> Spawn::reverse() const {
 
 Repeat::Repeat(FiniteTimeAction* action, unsigned times)
     : _inner(action), _times(times), _innerDuration(std::max(0.f, action->getDuration())) {
-    initWithDuration(_innerDuration * static_cast<float>(times));
+    initWithDuration(static_cast<double>(_innerDuration) * times);
 }
 
 RefPtr<Repeat> Repeat::create(FiniteTimeAction* action, unsigned times) {
@@ -209,7 +214,9 @@ void Repeat::update(float t) {
     }
     float time = t * _duration;
     double cycles = std::floor((std::max(time, 0.f) + timeTolerance(_duration)) / _innerDuration);
-    auto target = static_cast<std::int64_t>(std::min(cycles, static_cast<double>(_times - 1)));
+    // Compared before the conversion, which a value out of range (or not a number) would not survive.
+    auto target =
+        static_cast<std::int64_t>(cycles >= 0 ? std::min(cycles, static_cast<double>(_times - 1)) : 0);
     if (_cycle < 0) startCycle();
     if (target > _cycle) {
         if (!finishCycle()) return;

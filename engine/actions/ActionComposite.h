@@ -1,6 +1,8 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 #include "engine/actions/Action.h"
@@ -144,7 +146,10 @@ public:
     RefPtr<Action> reverse() const override;
 
     float getSpeed() const { return _speed; }
-    void setSpeed(float speed) { _speed = speed > 0 ? speed : 0; }
+    // Held to a finite factor: an endless one would make a still frame (dt 0) not a number.
+    void setSpeed(float speed) {
+        _speed = speed > 0 ? std::min(speed, std::numeric_limits<float>::max()) : 0;
+    }
     Action* getInnerAction() const { return _inner.get(); }
 
 private:

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 #include <SDL_mixer.h>
+#include <alsa/asoundlib.h>
 
 #include <algorithm>
 #include <array>
@@ -20,6 +21,10 @@ std::array<std::atomic<unsigned>, kMaxChannels> g_generation{};
 std::mutex g_finishedMutex;
 std::vector<std::pair<int, unsigned>> g_finished;
 
+// The sound library prints its own lines for every device it probes and cannot open (eight on a
+// machine without sound); whether a device opened is told once, by the caller.
+void quietSoundLibrary(const char*, int, const char*, int, const char*, ...) {}
+
 }  // namespace
 
 std::unique_ptr<AudioDevice> createSdlAudioDevice() {
@@ -27,10 +32,10 @@ std::unique_ptr<AudioDevice> createSdlAudioDevice() {
 }
 
 std::unique_ptr<SdlAudioDevice> SdlAudioDevice::open() {
+    snd_lib_error_set_handler(&quietSoundLibrary);
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return nullptr;
     Mix_Init(MIX_INIT_OGG | MIX_INIT_MP3);
     if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
-        log("Audio: cannot open a sound device: %s", Mix_GetError());
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return nullptr;
     }

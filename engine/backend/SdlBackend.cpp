@@ -53,7 +53,10 @@ SdlBackend::SdlBackend(const Config& config) {
         _window = nullptr;
         return;
     }
-    _vsync = config.vsync && SDL_GL_SetSwapInterval(1) == 0;
+    const char* driver = SDL_GetCurrentVideoDriver();
+    _offscreen = driver && SDL_strcmp(driver, "offscreen") == 0;
+    _vsync = config.vsync && !_offscreen && SDL_GL_SetSwapInterval(1) == 0;
+    _followFocus = config.followFocus;
     _lastFrameTicks = SDL_GetTicks64();
 }
 
@@ -105,11 +108,11 @@ bool SdlBackend::pollEvents(View& view) {
                         break;
                     case SDL_WINDOWEVENT_FOCUS_LOST:
                     case SDL_WINDOWEVENT_MINIMIZED:
-                        wentToBackground(true);
+                        if (_followFocus) wentToBackground(true);
                         break;
                     case SDL_WINDOWEVENT_FOCUS_GAINED:
                     case SDL_WINDOWEVENT_RESTORED:
-                        wentToBackground(false);
+                        if (_followFocus) wentToBackground(false);
                         break;
                 }
                 break;

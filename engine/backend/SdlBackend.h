@@ -13,7 +13,9 @@ namespace eng {
 //
 // Input: the left mouse button is touch 0 (the game is played by touch); the mouse also reports
 // itself as a mouse. Escape is the phone's back key. Losing window focus sends the application to
-// the background, gaining it brings it back. SDL_VIDEODRIVER=offscreen renders with no display.
+// the background, gaining it brings it back (unless followFocus is off). SDL_VIDEODRIVER=offscreen
+// renders with no display; such a window has no display to wait for, so its frames are paced by
+// waitForNextFrame.
 class SdlBackend : public Backend {
 public:
     struct Config {
@@ -22,6 +24,8 @@ public:
         int height = 768;
         bool fullscreen = false;
         bool vsync = true;
+        // Off for runs that must not depend on where the desktop's focus is (counted frames).
+        bool followFocus = true;
     };
 
     // Check isOpen(): the window or context may fail (no display, no GL).
@@ -29,6 +33,9 @@ public:
     ~SdlBackend() override;
     bool isOpen() const { return _window != nullptr && _context != nullptr; }
     const std::string& getError() const { return _error; }
+    // The window is drawn but shown nowhere: the offscreen driver, asked for or the one the
+    // window library falls back to when it finds no display.
+    bool isOffscreen() const { return _offscreen; }
 
     std::unique_ptr<RenderDevice> createRenderDevice() override;
     std::unique_ptr<AudioDevice> createAudioDevice() override;
@@ -52,6 +59,8 @@ private:
     SDL_Window* _window = nullptr;
     void* _context = nullptr;
     bool _vsync = false;
+    bool _offscreen = false;
+    bool _followFocus = true;
     bool _mouseDown = false;
     std::string _error;
     unsigned long long _lastFrameTicks = 0;

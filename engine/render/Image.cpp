@@ -37,6 +37,20 @@ bool fromSurface(SDL_Surface* surface, int& w, int& h, std::vector<std::uint8_t>
     return w > 0 && h > 0;
 }
 
+// Hands the pixels to a writer as a surface, without copying them.
+template <class Write>
+bool writeSurface(const std::vector<std::uint8_t>& pixels, int width, int height, const std::string& path,
+                  Write write) {
+    if (width <= 0 || height <= 0) return false;
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(pixels.data()), width,
+                                                        height, 32, width * 4, SDL_PIXELFORMAT_ABGR8888);
+    if (!s) return false;
+    int rc = write(s);
+    SDL_FreeSurface(s);
+    if (rc != 0) log("Image: cannot write [%s]: %s", path.c_str(), IMG_GetError());
+    return rc == 0;
+}
+
 }  // namespace
 
 RefPtr<Image> Image::createWithFile(const std::string& fullPath) {
@@ -102,14 +116,13 @@ void Image::premultiplyAlpha() {
 }
 
 bool Image::saveToPNG(const std::string& fullPath) const {
-    if (_width <= 0 || _height <= 0) return false;
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(_pixels.data()), _width,
-                                                        _height, 32, _width * 4, SDL_PIXELFORMAT_ABGR8888);
-    if (!s) return false;
-    int rc = IMG_SavePNG(s, fullPath.c_str());
-    SDL_FreeSurface(s);
-    if (rc != 0) log("Image: cannot write [%s]: %s", fullPath.c_str(), IMG_GetError());
-    return rc == 0;
+    return writeSurface(_pixels, _width, _height, fullPath,
+                        [&](SDL_Surface* s) { return IMG_SavePNG(s, fullPath.c_str()); });
+}
+
+bool Image::saveToJPEG(const std::string& fullPath, int quality) const {
+    return writeSurface(_pixels, _width, _height, fullPath,
+                        [&](SDL_Surface* s) { return IMG_SaveJPG(s, fullPath.c_str(), quality); });
 }
 
 }  // namespace eng

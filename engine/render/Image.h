@@ -30,6 +30,8 @@ public:
 
     // Writes the pixels as they are (premultiplied ones stay premultiplied).
     bool saveToPNG(const std::string& fullPath) const;
+    // JPEG at the quality (1..100); alpha is dropped.
+    bool saveToJPEG(const std::string& fullPath, int quality = 90) const;
 
 private:
     int _width = 0;

@@ -67,8 +67,11 @@ void Animate::update(float t) {
     const size_t count = frames.size();
     if (count == 0) return;
     const size_t total = count * _animation->getLoops();
-    const double position = std::max(0.0, static_cast<double>(t) * static_cast<double>(total) + kFrameSlack);
-    const size_t index = std::min(total - 1, static_cast<size_t>(position));
+    // Held to the last frame before the conversion: an eased t far past 1 would not fit.
+    const double position = static_cast<double>(t) * static_cast<double>(total) + kFrameSlack;
+    const size_t index = position >= static_cast<double>(total - 1) ? total - 1
+                         : position > 0                             ? static_cast<size_t>(position)
+                                                                    : 0;
     if (index == _shown) return;
     _shown = index;
     _sprite->setSpriteFrame(frames[index % count].get());

@@ -1,8 +1,11 @@
 #include "sx/Actions/ActionBuilder.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
+#include <limits>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "engine/actions/Actions.h"
@@ -11,7 +14,7 @@
 #include "sx/Actions/ActionTextParser.h"
 #include "sx/Actions/AnimateFrames.h"
 #include "sx/common/Conversions.h"
-#include "sx/loadxml/macros.h"
+#include "sx/common/macros.h"
 #include "sx/loadxml/xmlLoader.h"
 
 namespace sx {
@@ -43,7 +46,15 @@ private:
     using Parts = ActionTextParts;
 
     static std::string_view at(const Parts& p, size_t i) { return i < p.params.size() ? p.params[i] : ""; }
-    static float f(const Parts& p, size_t i) { return strToFloat(at(p, i)); }
+    // A number beyond the float range (read as the largest float) would make an endless or
+    // not-a-number time or position: a data error, read as 0.
+    static float f(const Parts& p, size_t i) {
+        const float value = strToFloat(at(p, i));
+        if (std::fabs(value) < std::numeric_limits<float>::max()) return value;
+        xmlLoader::dataError("action [%.*s]: number [%.*s] is out of range; 0 taken", shown(p.name),
+                             p.name.data(), shown(at(p, i)), at(p, i).data());
+        return 0;
+    }
     static int n(const Parts& p, size_t i) { return strToInt(at(p, i)); }
     static eng::Vec2 point(const Parts& p, size_t i) { return {f(p, i), f(p, i + 1)}; }
     static std::uint8_t byte(const Parts& p, size_t i) {
@@ -120,8 +131,29 @@ private:
         return animation ? IntrusivePtr<eng::Action>(eng::Animate::create(animation.ptr())) : nullptr;
     }
 
+    // Fewer parameters than the action reads: the missing ones read as 0 (or the empty text), and
+    // a parameter left out usually shifts the others ("JumpBy[1.2,0x0,18,2]" jumps by 0,18 with a
+    // height of 2 and no hop), so it is a data error.
+    static void checkCount(const Parts& p, std::string_view text) {
+        static constexpr std::pair<std::string_view, size_t> kCounts[] = {
+            {"DelayTime", 1}, {"ScaleTo", 3},   {"ScaleBy", 3},  {"SkewTo", 3},   {"SkewBy", 3},
+            {"MoveTo", 3},    {"MoveBy", 3},    {"RotateTo", 2}, {"RotateBy", 2}, {"JumpTo", 5},
+            {"JumpBy", 5},    {"Blink", 2},     {"FadeTo", 2},   {"FadeIn", 1},   {"FadeOut", 1},
+            {"TintTo", 4},    {"TintBy", 4},    {"Text", 2},     {"Repeat", 2},   {"EaseIn", 2},
+            {"EaseOut", 2},   {"EaseInOut", 2}, {"Bezier", 5},   {"Animate", 2},
+        };
+        for (const auto& [name, count] : kCounts) {
+            if (name != p.name) continue;
+            if (p.params.size() < count)
+                xmlLoader::dataError("action [%.*s] takes %zu parameters, %zu given: [%.*s]", shown(name),
+                                     name.data(), count, p.params.size(), shown(text), text.data());
+            return;
+        }
+    }
+
     IntrusivePtr<eng::Action> make(const Parts& p, std::string_view text) {
         const std::string_view name = p.name;
+        checkCount(p, text);
         if (name == "Sequence") return composite<eng::Sequence>(p, text);
         if (name == "Spawn") return composite<eng::Spawn>(p, text);
         if (name == "DelayTime") return eng::DelayTime::create(f(p, 0));

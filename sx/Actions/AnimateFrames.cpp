@@ -89,12 +89,12 @@ std::vector<std::string> framesOfFrameList(std::string_view frameList) {
     std::vector<std::string> pieces;
     constexpr std::string_view kFrames = "frames:", kIndexes = "indexes:";
     if (const size_t at = rest.find(kFrames); at != std::string_view::npos) {
-        split(pieces, listAfter(rest, at, kFrames), ',');
+        splitList(pieces, listAfter(rest, at, kFrames), ',');
         for (std::string& piece : pieces) piece = folder + piece;
         return pieces;
     }
     if (const size_t at = rest.find(kIndexes); at != std::string_view::npos) {
-        split(pieces, listAfter(rest, at, kIndexes), ',');
+        splitList(pieces, listAfter(rest, at, kIndexes), ',');
         return indexedFrames(folder, pieces, frameList);
     }
     xmlLoader::dataError("frame list [%.*s] names no frames: 0", static_cast<int>(frameList.size()),

@@ -4,7 +4,7 @@
 #include "engine/base/Log.h"
 #include "engine/director/Director.h"
 #include "engine/platform/FileUtils.h"
-#include "sx/loadxml/macros.h"
+#include "sx/common/macros.h"
 
 #include <algorithm>
 

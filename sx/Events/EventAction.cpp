@@ -2,6 +2,7 @@
 
 #include "engine/base/Log.h"
 #include "sx/NodeExt.h"
+#include "sx/schema/Schema.h"
 
 namespace sx {
 
@@ -118,5 +119,15 @@ void EventRunEvent::execute(NodeExt* owner) {
     } leave;
     ext->runEvent(_event);
 }
+
+namespace {
+
+const schema::Declaration kAction("action", "event", [](schema::Type&) {});
+const schema::Declaration kRunaction("runaction", "event", [](schema::Type&) {});
+const schema::Declaration kStopaction("stopaction", "event", [](schema::Type&) {});
+const schema::Declaration kStopallaction("stopallaction", "event", [](schema::Type&) {});
+const schema::Declaration kRunevent("runevent", "event", [](schema::Type&) {});
+
+}  // namespace
 
 }  // namespace sx

@@ -6,6 +6,7 @@
 #include "sx/NodeExt.h"
 #include "sx/common/Conversions.h"
 #include "sx/loadxml/xmlLoader.h"
+#include "sx/schema/Schema.h"
 
 namespace sx {
 
@@ -37,6 +38,19 @@ void EventCreateNode::execute(NodeExt* owner) {
     eng::Node* parent = getTarget(owner);
     if (!parent) return;
     if (_node ? _node->getParent() != nullptr : _file.empty()) return;
+    static int nesting = 0;
+    static bool told = false;
+    if (nesting == 0) told = false;
+    if (nesting >= kMaxNesting) {
+        if (!told)
+            eng::log("EventCreateNode: [%s] creates nodes inside their own creation; stopped", _file.c_str());
+        told = true;
+        return;
+    }
+    ++nesting;
+    struct Leave {
+        ~Leave() { --nesting; }
+    } leave;
     IntrusivePtr<eng::Node> node = _node ? _node : xmlLoader::load_node(_file, "", 0);
     if (!node || node == parent || node->isAncestorOf(parent)) return;
     parent->addChild(node.ptr());
@@ -46,5 +60,11 @@ void EventCreateNode::execute(NodeExt* owner) {
     if (order != order) order = 0;
     node->setLocalZOrder(static_cast<int>(std::clamp(std::trunc(order), -2e9f, 2e9f)));
 }
+
+namespace {
+
+const schema::Declaration kCreatenode("createnode", "event", [](schema::Type&) {});
+
+}  // namespace
 
 }  // namespace sx

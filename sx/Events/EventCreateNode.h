@@ -12,8 +12,14 @@ namespace sx {
 // "node" child element, built once at load and added on the first run only: while it has a
 // parent, later runs change nothing) or named by file (a "path" child element with "file": a new
 // node from that file on every run). "posinfo_method" is accepted and ignored (there is one).
+//
+// A node made by file may run createnode as it enters (its "appearance"), and a description that
+// creates itself would never end: creations inside creations stop at kMaxNesting, with one log
+// line naming the file.
 class EventCreateNode : public EventBase {
 public:
+    static constexpr int kMaxNesting = 32;
+
     static IntrusivePtr<EventCreateNode> create() { return make_intrusive<EventCreateNode>(); }
 
     void execute(NodeExt* owner) override;

@@ -7,7 +7,8 @@
 #include "engine/director/Director.h"
 #include "sx/Audio/AudioEngine.h"
 #include "sx/common/Conversions.h"
-#include "sx/loadxml/macros.h"
+#include "sx/common/macros.h"
+#include "sx/schema/Schema.h"
 
 namespace sx {
 
@@ -89,5 +90,11 @@ void EventPlaySound::stop() {
     const int playing = currentSoundNumber();
     if (playing != -1) AudioEngine::shared().stopEffect(playing);
 }
+
+namespace {
+
+const schema::Declaration kPlaysound("playsound", "event", [](schema::Type&) {});
+
+}  // namespace
 
 }  // namespace sx

@@ -3,6 +3,7 @@
 #include "engine/base/Log.h"
 #include "sx/NodeExt.h"
 #include "sx/loadxml/xmlProperties.h"
+#include "sx/schema/Schema.h"
 
 namespace sx {
 
@@ -35,5 +36,11 @@ void EventSetProperty::execute(NodeExt* owner) {
         eng::log("EventSetProperty: property [%s] not handled by node [%s]", _property.c_str(),
                  target->getName().c_str());
 }
+
+namespace {
+
+const schema::Declaration kSetproperty("setproperty", "event", [](schema::Type&) {});
+
+}  // namespace
 
 }  // namespace sx

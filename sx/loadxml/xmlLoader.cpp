@@ -72,6 +72,7 @@ struct State {
     std::vector<Parsed*> open;       // their documents
     std::vector<NodeExt*> directory;
     int nesting = 0;
+    std::string refusal;  // why the last file was not applied
 
     // The load that finishes trees, and the roots waiting for their onLoaded().
     int scopes = 0;
@@ -129,6 +130,7 @@ Document openDocument(const std::string& path) {
     const std::string full = path.empty() ? std::string() : files->fullPathForFilename(path);
     if (full.empty()) {
         dataError("cannot read file [%s]", path.c_str());
+        s.refusal = "cannot read file [" + path + "]";
         return nullptr;
     }
 
@@ -155,14 +157,16 @@ class FileScope {
 public:
     explicit FileScope(const std::string& path) {
         auto& files = state().files;
-        for (const auto& f : files) {
-            if (f == path) {
-                dataError("template [%s] includes itself; not applied again", path.c_str());
-                return;
-            }
+        for (size_t i = 0; i < files.size(); ++i) {
+            if (files[i] != path) continue;
+            // The whole loop, so that the designer sees where to cut it.
+            std::string chain;
+            for (size_t k = i; k < files.size(); ++k) chain += files[k] + " -> ";
+            refuse("template [" + path + "] includes itself: " + chain + path + "; not applied again");
+            return;
         }
         if (files.size() >= kMaxFiles) {
-            dataError("templates nested too deep at [%s]; not applied", path.c_str());
+            refuse("templates nested too deep at [" + path + "]; not applied");
             return;
         }
         files.push_back(path);
@@ -176,6 +180,10 @@ public:
     bool entered() const { return _entered; }
 
 private:
+    static void refuse(std::string why) {
+        dataError("%s", why.c_str());
+        state().refusal = std::move(why);
+    }
     bool _entered = false;
 };
 
@@ -534,6 +542,26 @@ bool read_file(const std::string& path, const std::function<void(const pugi::xml
     return withDocument(path, f);
 }
 
+TemplateChain templateChain(const std::string& path) {
+    TemplateChain chain;
+    std::function<void(const std::string&)> follow = [&](const std::string& file) {
+        state().refusal.clear();
+        const bool read = read_file(file, [&](const pugi::xml_node& root) {
+            chain.files.push_back(file);
+            const std::string next = root.attribute("template").as_string();
+            if (next.empty()) return;
+            if (macros::hasReference(next)) {
+                chain.open = true;
+                return;
+            }
+            follow(next);
+        });
+        if (!read && chain.problem.empty()) chain.problem = state().refusal;
+    };
+    follow(path);
+    return chain;
+}
+
 void purgeCache() {
     state().documents.clear();
 }
@@ -639,6 +667,14 @@ NodeExt::Callback findCallbackInDirectory(const std::string& description) {
         if (auto callback = (*it)->get_callback_by_description(description)) return callback;
     }
     return {};
+}
+
+NodeExt::Callback namedCallback(std::string_view name) {
+    NodeExt::Callback callback = findCallbackInDirectory(std::string(name));
+    if (!callback)
+        dataError("callback [%.*s] is not known to the nodes being loaded", static_cast<int>(name.size()),
+                  name.data());
+    return callback;
 }
 
 void load_paramcollection(ParamCollection& collection, const std::string& path) {

@@ -2,6 +2,8 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include <pugixml.hpp>
 
@@ -11,7 +13,7 @@
 #include "sx/IntrusivePtr.h"
 #include "sx/NodeExt.h"
 #include "sx/ParamCollection.h"
-#include "sx/loadxml/macros.h"
+#include "sx/common/macros.h"
 #include "sx/loadxml/xmlProperties.h"
 
 namespace sx {
@@ -75,6 +77,8 @@ void load_scrollmenu_items(ScrollMenu* menu, const pugi::xml_node& element, int 
 void bookDirectory(NodeExt* node);
 void unbookDirectory(NodeExt* node);
 NodeExt::Callback findCallbackInDirectory(const std::string& description);
+// The same for a "callback" property: empty, logged, when none of them knows the name.
+NodeExt::Callback namedCallback(std::string_view name);
 class DirectoryBooking {
 public:
     explicit DirectoryBooking(NodeExt* node) : _node(node) {
@@ -93,6 +97,17 @@ private:
 // Hands the description of a file to f, with the file named in log lines meanwhile; false
 // (logged) when it cannot be read or would include itself.
 bool read_file(const std::string& path, const std::function<void(const pugi::xml_node&)>& f);
+
+// The templates a description file applies, as the loader follows them: the file, the template
+// its root names, that one's template... `problem` says why the chain stops early (a file that
+// cannot be read, a loop named as its whole chain "a.xml -> b.xml -> a.xml", nesting beyond 32
+// files); `open`: it stops at a template named through a macro, known only when the game runs.
+struct TemplateChain {
+    std::vector<std::string> files;
+    std::string problem;
+    bool open = false;
+};
+TemplateChain templateChain(const std::string& path);
 
 // Each child element is an entry: name from "name" (else the element name), value from "value"
 // (else the element's text), macro-expanded, replacing an earlier value.

@@ -94,6 +94,8 @@ bool setProperty(eng::Node* node, const std::string& name, const std::string& va
 bool setProperty(eng::Node* node, int number, const std::string& value);
 
 namespace detail {
+// Keeps the engine classes' node types (EngineNodeTypes.cpp) in every program that sets properties.
+void engineNodeTypesDeclared();
 // A text of a document measured, and looked at for a '#' (without one it names no macro), in
 // one pass.
 inline std::string_view measure(const char* text, bool& marked) {

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <map>
-#include <typeindex>
+#include <typeinfo>
 #include <unordered_map>
+
+#include "engine/base/Log.h"
 
 namespace sx::schema {
 
@@ -18,7 +20,11 @@ struct NodeClass {
 
 struct NodeTypes {
     std::map<std::string, NodeClass, std::less<>> classes;  // by type name
-    std::unordered_map<std::type_index, NodeProperties> cache;
+    // By the class's type_info, compared by address (one object per class in a program): hashing a
+    // type_index would hash the class's name for every property applied.
+    std::unordered_map<const std::type_info*, NodeProperties> cache;
+    const std::type_info* lastClass = nullptr;
+    const NodeProperties* last = nullptr;
     unsigned cachedGeneration = 0;
 
     static NodeTypes& shared() {
@@ -36,7 +42,11 @@ struct NodeTypes {
         NodeProperties properties;
         for (const auto& [name, cls] : classes) {
             const Type* type = find(name);
-            if (type && cls.isA(node)) properties._types.push_back(type);
+            if (!type || !cls.isA(node)) continue;
+            properties._types.push_back(type);
+            // Once per class: every lookup cuts the chain where it loops.
+            if (const std::string loop = baseLoop(name); !loop.empty())
+                eng::log("[%s] base types loop: %s", name.c_str(), loop.c_str());
         }
         // The most derived first; mixins (no base) after the classes of the same depth.
         std::stable_sort(properties._types.begin(), properties._types.end(),
@@ -50,7 +60,7 @@ struct NodeTypes {
                 NodeProperty& property = properties._byNumber[slot];
                 if (property.entry) continue;  // a more derived type has it
                 auto set = setters.find(entry.name);
-                property = {&entry, set == setters.end() ? nullptr : &set->second, type};
+                property = {&entry, set == setters.end() ? nullptr : set->second, type};
             }
         }
         return properties;
@@ -68,12 +78,26 @@ const NodeProperties& propertiesOf(const eng::Node& node) {
     NodeTypes& types = NodeTypes::shared();
     if (types.cachedGeneration != generation()) {
         types.cache.clear();
+        types.lastClass = nullptr;
         types.cachedGeneration = generation();
     }
-    const std::type_index cls(typeid(node));
+    const std::type_info* cls = &typeid(node);
+    if (cls == types.lastClass) return *types.last;
     auto it = types.cache.find(cls);
     if (it == types.cache.end()) it = types.cache.emplace(cls, types.resolve(node)).first;
+    types.lastClass = cls;
+    types.last = &it->second;
     return it->second;
+}
+
+bool consumedByLoader(std::string_view name) {
+    for (const auto& [typeName, cls] : NodeTypes::shared().classes) {
+        const Type* type = find(typeName);
+        if (!type) continue;
+        for (const Entry& entry : type->ownEntries())
+            if (entry.name == name && !cls.setters.count(name)) return true;
+    }
+    return false;
 }
 
 std::string typesDeclaring(int number) {
@@ -99,7 +123,7 @@ void declareNode(Type& type, std::function<bool(const eng::Node&)> isA) {
 }
 
 void addSetter(const Type& type, const std::string& name, Setter set) {
-    NodeTypes::shared().classes[type.name()].setters[name] = std::move(set);
+    NodeTypes::shared().classes[type.name()].setters[name] = set;
 }
 
 }  // namespace detail

@@ -30,11 +30,12 @@
 // of every node class that mixes them in.
 namespace sx::schema {
 
-using Setter = std::function<void(eng::Node& node, std::string_view value, std::string_view written)>;
+// A plain function: the loader calls one per property applied.
+using Setter = void (*)(eng::Node& node, std::string_view value, std::string_view written);
 
 struct NodeProperty {
     const Entry* entry = nullptr;
-    const Setter* set = nullptr;  // null: consumed by the loader
+    Setter set = nullptr;  // null: consumed by the loader
     const Type* owner = nullptr;
 };
 
@@ -59,6 +60,9 @@ private:
 
 // Cached per class: the first node of a class pays for the lookup.
 const NodeProperties& propertiesOf(const eng::Node& node);
+// Whether a declared node type takes the attribute without a setter: the loader reads it itself
+// ("type", "template", "path", "macroses").
+bool consumedByLoader(std::string_view name);
 // The names of the node types that declare a property of that number, " || " between them ("" for
 // none), for messages.
 std::string typesDeclaring(int number);
@@ -72,20 +76,21 @@ template <class T>
 class NodeBuilder {
 public:
     explicit NodeBuilder(Type& type) : _type(type) {}
-    // `set` takes (T&, std::string_view value) or (T&, std::string_view value, std::string_view written).
+    // `set`, a lambda that captures nothing, takes (T&, std::string_view value) or
+    // (T&, std::string_view value, std::string_view written).
     template <class F>
-    NodeBuilder& property(std::string name, int number, Kind kind, F set) {
+    NodeBuilder& property(std::string name, int number, Kind kind, F) {
+        static_assert(std::is_default_constructible_v<F>, "a property's setter captures nothing");
         _type.attribute(name, kind).number(number);
-        detail::addSetter(_type, name,
-                          [set](eng::Node& node, std::string_view value, std::string_view written) {
-                              T& target = cast(node);
-                              if constexpr (std::is_invocable_v<F, T&, std::string_view, std::string_view>) {
-                                  set(target, value, written);
-                              } else {
-                                  (void)written;
-                                  set(target, value);
-                              }
-                          });
+        detail::addSetter(_type, name, [](eng::Node& node, std::string_view value, std::string_view written) {
+            T& target = cast(node);
+            if constexpr (std::is_invocable_v<F, T&, std::string_view, std::string_view>) {
+                F{}(target, value, written);
+            } else {
+                (void)written;
+                F{}(target, value);
+            }
+        });
         return *this;
     }
     // A property the loader consumes itself.
@@ -125,8 +130,13 @@ public:
     NodeDeclaration(std::string name, std::string base,
                     const std::function<void(NodeBuilder<T>&)>& describe) {
         Type& type = declare(std::move(name), std::move(base));
-        detail::declareNode(type,
-                            [](const eng::Node& node) { return dynamic_cast<const T*>(&node) != nullptr; });
+        detail::declareNode(type, [](const eng::Node& node) {
+            if constexpr (std::is_base_of_v<T, eng::Node>) {
+                return true;
+            } else {
+                return dynamic_cast<const T*>(&node) != nullptr;
+            }
+        });
         NodeBuilder<T> builder(type);
         describe(builder);
     }

@@ -1,7 +1,6 @@
 #include "sx/schema/Schema.h"
 
 #include <algorithm>
-#include <charconv>
 #include <climits>
 #include <cmath>
 #include <map>
@@ -11,6 +10,7 @@
 #include "engine/base/Log.h"
 #include "sx/common/Conversions.h"
 #include "sx/common/Split.h"
+#include "sx/common/macros.h"
 #include "sx/schema/ValueText.h"
 
 namespace sx::schema {
@@ -41,6 +41,7 @@ std::string numberText(double value) {
 }
 
 std::string rangeProblem(const Entry& entry, double value) {
+    if (value >= entry.low && value <= entry.high) return {};
     if (value < entry.low) return "is below " + numberText(entry.low);
     if (value > entry.high) return "is above " + numberText(entry.high);
     return "";
@@ -90,15 +91,32 @@ const char* kindName(Kind kind) {
     return "value";
 }
 
-std::string problem(const Entry& entry, std::string_view value) {
+std::string problem(const Entry& entry, std::string_view value, Reading reading) {
+    const bool lenient = reading == Reading::Lenient;
+    if (lenient && (entry.kind == Kind::Point || entry.kind == Kind::Size || entry.kind == Kind::Rect))
+        return value::namesNonFinite(value)
+                   ? std::string("is not a ") + kindName(entry.kind) + " of finite numbers"
+                   : "";
+    if (lenient && (entry.kind == Kind::Bool || entry.kind == Kind::Colour)) return "";
+    const bool ranged = entry.low > -std::numeric_limits<double>::infinity() ||
+                        entry.high < std::numeric_limits<double>::infinity();
+    if (lenient && !ranged && entry.kind == Kind::Int) return "";
+    if (lenient && !ranged && entry.kind == Kind::Float)
+        return value::namesNonFinite(value) ? "is not a finite number" : "";
     switch (entry.kind) {
         case Kind::Int: {
             long long number = 0;
-            if (!value::readInt(value, number)) return "is not an integer";
-            return rangeProblem(entry, static_cast<double>(number));
+            if (value::readInt(value, number)) {
+                if (number < INT_MIN || number > INT_MAX) return "is beyond the range of an integer";
+                return rangeProblem(entry, static_cast<double>(number));
+            }
+            if (lenient) return rangeProblem(entry, strToInt(value));
+            return "is not an integer";
         }
         case Kind::Float: {
             double low = 0, high = 0;
+            if (lenient && !value::readFloatOrRange(value, low, high))
+                return value::namesNonFinite(value) ? "is not a finite number" : "";
             if (!value::readFloatOrRange(value, low, high)) return "is not a finite number";
             if (std::string p = rangeProblem(entry, low); !p.empty()) return p;
             return rangeProblem(entry, high);
@@ -124,6 +142,25 @@ std::string problem(const Entry& entry, std::string_view value) {
         }
         default:
             return "";
+    }
+}
+
+bool plainlyFine(const Entry& entry, std::string_view value) {
+    switch (entry.kind) {
+        case Kind::Int:
+        case Kind::Float:
+        case Kind::Point:
+        case Kind::Size:
+        case Kind::Rect:
+            if (entry.low > -std::numeric_limits<double>::infinity() ||
+                entry.high < std::numeric_limits<double>::infinity())
+                return false;
+            return entry.kind == Kind::Int || !value::namesNonFinite(value);
+        case Kind::Word:
+        case Kind::WordList:
+            return entry.words.empty();
+        default:
+            return true;
     }
 }
 
@@ -270,6 +307,12 @@ Type& declare(std::string name, std::string base) {
     return *slot;
 }
 
+std::vector<std::string> declaredNames() {
+    std::vector<std::string> names;
+    for (const auto& [name, type] : registry().types) names.push_back(name);
+    return names;
+}
+
 unsigned generation() {
     return registry().generation;
 }
@@ -347,11 +390,8 @@ bool Reader::flag(std::string_view name) const {
 }
 
 std::vector<std::string> Reader::words(std::string_view name) const {
-    std::vector<std::string> pieces;
-    split(pieces, value(name), ',');
     std::vector<std::string> words;
-    for (const std::string& piece : pieces)
-        if (std::string word = value::trimmed(piece); !word.empty()) words.push_back(std::move(word));
+    splitList(words, value(name), ',');
     return words;
 }
 
@@ -368,7 +408,7 @@ void validateAt(const Type& type, const pugi::xml_node& element, const Validatio
             continue;
         }
         const std::string_view written = attr.value();
-        if (value::namesMacro(written)) continue;
+        if (macros::hasReference(written)) continue;
         std::string wrong = problem(*entry, written);
         if (wrong.empty() && v.check) wrong = v.check(*entry, written);
         if (!wrong.empty())

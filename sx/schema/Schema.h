@@ -36,9 +36,9 @@
 //
 // Decided here:
 // - Numbers are finite: NaN and infinities are refused by every Int and Float entry; a range is
-//   inclusive. Int values must read whole ("12px" is refused) and fit an int.
+//   inclusive. Int values must read whole ("12px" is refused) and fit an int (32 bits).
 // - A value that names a macro ("##name##") is only known when the game runs: validate() skips its
-//   kind, the Reader sees it already expanded by its caller.
+//   kind. A Reader reads values as written (the formats it reads name no macros).
 // - A name declared again replaces the earlier declaration (a test may declare a type of its own).
 // - Entries and children are looked up through the base chain, the type's own first; a base
 //   chain that loops is reported as the whole chain ("a -> b -> a") and cut where it loops.
@@ -73,9 +73,19 @@ struct Entry {
     int number = 0;  // a node property's number (sx/loadxml/xmlProperties.h); 0 elsewhere
 };
 
-// What a value of the entry's kind and range must look like: "" when the value is fine, else what
-// is wrong with it ("is not a number", "is below 0"...), to follow the value in a message.
-std::string problem(const Entry& entry, std::string_view value);
+// How closely a value is read. Strict: the whole text must be of the kind (the checker, and files
+// read through a Reader). Lenient: what the lenient conversions (sx/common/Conversions.h) read is
+// taken as they read it ("12px" is 12, a point without "x" is 0x0), and only what no reading can
+// mean is refused: NaN, infinities, numbers outside the range, words not listed (node properties,
+// so that every shipped or saved file loads as it did).
+enum class Reading { Strict, Lenient };
+// "" when the value is fine, else what is wrong with it ("is not an integer", "is below 0"...), to
+// follow the value in a message.
+std::string problem(const Entry& entry, std::string_view value, Reading reading = Reading::Strict);
+// A quick test, for every property the loader applies: true when the value is surely fine for a
+// lenient reading (no range to hold, no letter or digit run that could make a number non-finite);
+// false means problem() must decide.
+bool plainlyFine(const Entry& entry, std::string_view value);
 
 class Type {
 public:
@@ -133,6 +143,8 @@ Type& declare(std::string name, std::string base = "");
 const Type* find(std::string_view name);
 // Every declared type whose chain reaches `base` (itself included), by name.
 std::vector<const Type*> derivedFrom(std::string_view base);
+// The names of every declared type, in order.
+std::vector<std::string> declaredNames();
 // Changes whenever a type is declared: what was looked up from the declarations must be looked up
 // again.
 unsigned generation();

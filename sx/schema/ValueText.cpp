@@ -101,9 +101,45 @@ bool isColour(std::string_view text) {
     return true;
 }
 
-bool namesMacro(std::string_view text) {
-    const size_t first = text.find("##");
-    return first != std::string_view::npos && text.find("##", first + 2) != std::string_view::npos;
+bool namesNonFinite(std::string_view text) {
+    // Most values are plain numbers and points: without the letters of "nan", "inf" or an exponent,
+    // and without a run of 39 digits, no number in them can leave the float range.
+    size_t run = 0;
+    bool plain = true;
+    for (const char c : text) {
+        if (c >= '0' && c <= '9') {
+            plain = ++run < 39;
+        } else {
+            run = 0;
+            plain = c != 'n' && c != 'N' && c != 'i' && c != 'I' && c != 'e' && c != 'E';
+        }
+        if (!plain) break;
+    }
+    if (plain) return false;
+    for (size_t i = 0; i + 3 <= text.size(); ++i) {
+        const auto at = [&](size_t k) {
+            return static_cast<char>(std::tolower(static_cast<unsigned char>(text[i + k])));
+        };
+        if ((at(0) == 'n' && at(1) == 'a' && at(2) == 'n') || (at(0) == 'i' && at(1) == 'n' && at(2) == 'f'))
+            return true;
+    }
+    // A run of digits and the marks of a number, read as a double: beyond a float is not meant.
+    for (size_t i = 0; i < text.size();) {
+        const size_t start = i;
+        while (i < text.size() && (std::isdigit(static_cast<unsigned char>(text[i])) || text[i] == '.' ||
+                                   text[i] == 'e' || text[i] == 'E' || text[i] == '-' || text[i] == '+'))
+            ++i;
+        if (i == start) {
+            ++i;
+            continue;
+        }
+        double number = 0;
+        const auto [end, error] = std::from_chars(text.data() + start, text.data() + i, number);
+        if (error == std::errc::result_out_of_range || (error == std::errc() && std::fabs(number) > 3.4e38))
+            return true;
+        (void)end;
+    }
+    return false;
 }
 
 }  // namespace sx::schema::value

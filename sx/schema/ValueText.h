@@ -21,7 +21,8 @@ bool isPoint(std::string_view text);
 bool isRect(std::string_view text);
 // Empty, "RRGGBB" or "RRGGBBAA".
 bool isColour(std::string_view text);
-// Whether the text holds a macro reference (two "##" markers): known only when the game runs.
-bool namesMacro(std::string_view text);
+// Whether the text names a number no reading can mean: "nan" or "inf" in any case, or a number
+// beyond the range of a float.
+bool namesNonFinite(std::string_view text);
 
 }  // namespace sx::schema::value

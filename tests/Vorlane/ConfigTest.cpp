@@ -1,6 +1,6 @@
 #include "StartupTest.h"
 
-#include "sx/loadxml/macros.h"
+#include "sx/common/macros.h"
 
 namespace {
 

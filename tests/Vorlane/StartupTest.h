@@ -6,14 +6,25 @@
 #include "engine/audio/NullAudioDevice.h"
 #include "sx/Audio/AudioEngine.h"
 #include "sx/Language.h"
-#include "sx/loadxml/macros.h"
+#include "sx/common/macros.h"
 
 #include <string>
 
 namespace gametest {
 
-// A clean engine with the game's process-wide services back to their start: the configuration
-// from the shipped file, English, no macros, the audio engine on its defaults with no hooks.
+// The game's process-wide services back to their start: the configuration from the shipped file,
+// English, no macros, the audio engine on its defaults with no hooks.
+inline void restoreGameServices() {
+    Config::shared().load(Config::kFile);
+    sx::Language::setDeviceLanguage("en");
+    sx::Language::shared().load(sx::Language::kFile, "en");
+    sx::macros::clear();
+    sx::AudioEngine::clearHooks();
+    sx::AudioEngine::shared().reset();
+    sx::AudioEngine::shared().applySettings();
+}
+
+// A clean engine with the game's services back to their start.
 class StartupTest : public test::EngineTest {
 protected:
     void SetUp() override {
@@ -24,15 +35,7 @@ protected:
         restore();
         EngineTest::TearDown();
     }
-    static void restore() {
-        Config::shared().load(Config::kFile);
-        sx::Language::setDeviceLanguage("en");
-        sx::Language::shared().load(sx::Language::kFile, "en");
-        sx::macros::clear();
-        sx::AudioEngine::clearHooks();
-        sx::AudioEngine::shared().reset();
-        sx::AudioEngine::shared().applySettings();
-    }
+    static void restore() { restoreGameServices(); }
     eng::NullAudioDevice* device() const {
         return dynamic_cast<eng::NullAudioDevice*>(director()->getAudioDevice());
     }

@@ -14,13 +14,12 @@ app::Options parse(std::vector<const char*> args) {
 }  // namespace
 
 TEST(HostOptions, ReadsEveryFlag) {
-    app::Options o =
-        parse({"--frames", "120", "--screenshot", "shot.png", "--headless", "--resources", "res"});
+    app::Options o = parse({"--frames", "120", "--screenshot", "shot.png", "--resources", "res"});
     EXPECT_TRUE(o.error.empty()) << o.error;
     EXPECT_EQ(o.frames, 120u);
     EXPECT_EQ(o.screenshot, "shot.png");
-    EXPECT_TRUE(o.headless);
     EXPECT_EQ(o.resources, "res");
+    EXPECT_TRUE(parse({"--headless"}).headless);
     EXPECT_TRUE(parse({"--help"}).help);
     EXPECT_TRUE(parse({"--fullscreen"}).fullscreen);
     EXPECT_EQ(parse({"--lang", "ru"}).lang, "ru");
@@ -35,10 +34,18 @@ TEST(HostOptions, RejectsWhatItCannotUse) {
         const char* error;
     };
     const Case cases[] = {
-        {{"--frames"}, "--frames needs a value"},    {{"--frames", "-3"}, "whole number"},
-        {{"--frames", "12x"}, "whole number"},       {{"--screenshot"}, "--screenshot needs a value"},
-        {{"--fullscreen-please"}, "unknown option"}, {{"--lang"}, "--lang needs a value"},
+        {{"--frames"}, "--frames needs a value"},
+        {{"--frames", "-3"}, "whole number"},
+        {{"--frames", "12x"}, "whole number"},
+        {{"--screenshot"}, "--screenshot needs a value"},
+        {{"--fullscreen-please"}, "unknown option"},
+        {{"--lang"}, "--lang needs a value"},
         {{"--screen"}, "--screen needs a value"},
+        {{"--frames", "0"}, "1 or more"},
+        {{"--lang", "12"}, "language code"},
+        {{"--showcase", "--screen", "a.xml"}, "give one of them"},
+        {{"--screenshot", "a.png"}, "needs --frames"},
+        {{"--headless", "--frames", "2", "--screenshot", "a.png"}, "draws no pixels"},
     };
     for (const Case& c : cases) {
         app::Options o = parse(c.args);

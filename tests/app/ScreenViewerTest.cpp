@@ -27,7 +27,7 @@ protected:
     // Opens the description and lets its opening animation end. The node is held: a dialog frees
     // itself when it closes, and the cases look at it afterwards.
     eng::RefPtr<eng::Node> open(const std::string& file) {
-        auto scene = app::createScreenScene(file);
+        auto scene = app::createScreenScene(file, [this] { ++closings; });
         director()->runWithScene(scene.get());
         step(0);
         step(kStep, 30);
@@ -52,6 +52,7 @@ protected:
         view->touchMoved(0, c.x, c.y);
         view->touchEnded(0, c.x, c.y);
     }
+    int closings = 0;  // calls of the scene's onClosed
     void key(eng::KeyCode code) {
         director()->getView()->keyPressed(code);
         director()->getView()->keyReleased(code);
@@ -77,8 +78,12 @@ TEST_F(ScreenViewerTest, TheDialogAnswersItsButtonsAndTheBackKey) {
     EXPECT_GT(sx::getNodeByPath(dialog, "panel/icon")->getScaleX(), 1) << "the icon pulses";
 
     key(eng::KeyCode::Escape);
-    step(kStep, 30);
+    step(kStep, 14);
+    EXPECT_EQ(closings, 0) << "not before its animation ends";
+    step(kStep, 16);
     EXPECT_EQ(dialog->getParent(), nullptr) << "closed after its animation";
+    step();
+    EXPECT_EQ(closings, 1) << "the last screen closed ends the program";
 }
 
 TEST_F(ScreenViewerTest, TheDialogClosesOnItsCloseButton) {
@@ -87,6 +92,30 @@ TEST_F(ScreenViewerTest, TheDialogClosesOnItsCloseButton) {
     tap(centre(sx::getNodeByPath(dialog, "panel/menu/close")));
     step(kStep, 30);
     EXPECT_EQ(dialog->getParent(), nullptr);
+    step(kStep, 3);
+    EXPECT_EQ(closings, 1);
+}
+
+TEST_F(ScreenViewerTest, TellsWhatCannotBeOpenedAsAScreen) {
+    struct Case {
+        const char* file;
+        const char* problem;  // empty: a screen
+    };
+    const Case cases[] = {
+        {"ini/samples/dialog.xml", ""},
+        {"ini/samples/grid_item.xml", "is a template"},
+        {"ini/samples/none.xml", "is not in the content folder"},
+        {"lang/en.plist", "is a template"},
+        {"app/broken.xml", "is not valid XML"},
+    };
+    for (const Case& c : cases) {
+        const std::string problem = app::screenProblem(c.file);
+        if (*c.problem == 0) {
+            EXPECT_EQ(problem, "") << c.file;
+        } else {
+            EXPECT_NE(problem.find(c.problem), std::string::npos) << c.file << ": " << problem;
+        }
+    }
 }
 
 TEST_F(ScreenViewerTest, TheGridScrollsAndTellsWhatWasPicked) {

@@ -1,6 +1,7 @@
 #include "sx/Language.h"
 
 #include "sx/Localization.h"
+#include "sx/MenuItem.h"
 #include "sx/SxTest.h"
 #include "sx/Text.h"
 
@@ -153,6 +154,35 @@ TEST_F(LanguageTest, LoadedTextsAreTranslatedAndBitmapFontsGiveWayToTheSystemFon
     EXPECT_EQ(russian->getString(), "Привет, level");  // the pack lacks the key
     EXPECT_EQ(russian->getFontType(), eng::Label::FontType::TrueType);
     EXPECT_EQ(russian->getFontName(), sx::kSystemFontFallback);
+}
+
+TEST_F(LanguageTest, ABitmapFontGivesWayToThePacksOwnSystemFont) {
+    language("packs.xml", "ru");  // only system fonts, "Verdana"
+    auto text = sx::Text::create();
+    EXPECT_EQ(text->getFontName(), "Verdana");
+    EXPECT_FALSE(text->setBMFontFilePath("fonts/dejavu28.fnt"));
+    EXPECT_EQ(text->getFontType(), eng::Label::FontType::System);
+    EXPECT_EQ(text->getFontName(), "Verdana");
+    auto fallback = sx::make_intrusive<sx::Text>();
+    fallback->init("fonts/dejavu28.fnt", "hello", 300, eng::Label::Alignment::Left);
+    EXPECT_EQ(fallback->getFontName(), "Verdana");
+    auto item = sx::sxMenuItem::create("images/maings/progbar1.png", "images/maings/progbar1.png",
+                                       "fonts/dejavu28.fnt", "hello", nullptr);
+    ASSERT_NE(item->getLabelNormal(), nullptr);
+    EXPECT_EQ(item->getLabelNormal()->getFontName(), "Verdana");
+
+    language("packs.xml", "en");  // names no system font
+    EXPECT_EQ(sx::Text::create()->getFontName(), "Tahoma");
+}
+
+TEST_F(LanguageTest, AMenuItemCaptionFromDataIsTranslatedOnce) {
+    // "twice" translates to "hello", which would translate again to "Hello".
+    language("packs.xml", "en");
+    auto item = eng::RefPtr<sx::sxMenuItem>(dynamic_cast<sx::sxMenuItem*>(
+        build(R"(<node type="menuitem" imageN="images/maings/progbar1.png" text="twice"/>)").ptr()));
+    ASSERT_TRUE(item);
+    ASSERT_NE(item->getLabelNormal(), nullptr);
+    EXPECT_EQ(item->getLabelNormal()->getString(), "hello");
 }
 
 }  // namespace

@@ -81,4 +81,25 @@ TEST_F(LayerExtTest, TheBackKeyCloses) {
     EXPECT_EQ(sxtest::journal(), (Journal{"event:exit@window"}));
 }
 
+TEST_F(LayerExtTest, ItsCallbacksDoNothingOnceTheLayerIsGone) {
+    // A button taken out of its window, which is then freed, keeps working callbacks that find no
+    // window: pressing it, or the back key, must not reach freed memory.
+    eng::Scene* scene = runScene();
+    auto layer = window(R"(<list name="ping"><record mark="pong"/></list>)");
+    scene->addChild(layer.ptr());
+    layer->setDisapparanceOnBackButton();
+    std::vector<sx::NodeExt::Callback> callbacks;
+    for (const char* name : {"close", "disappearance", "runevent:ping"})
+        callbacks.push_back(layer->get_callback_by_description(name));
+    layer->removeFromParent();
+    layer = nullptr;
+    for (const auto& callback : callbacks) {
+        ASSERT_TRUE(callback);
+        callback(nullptr);
+    }
+    director()->getView()->keyReleased(eng::KeyCode::Back);
+    step();
+    EXPECT_TRUE(sxtest::journal().empty());
+}
+
 }  // namespace

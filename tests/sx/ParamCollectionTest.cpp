@@ -6,7 +6,7 @@
 #include <string>
 
 #include "support/EngineTest.h"
-#include "sx/loadxml/macros.h"
+#include "sx/common/macros.h"
 
 namespace {
 

@@ -54,10 +54,15 @@ TEST_F(ShowcaseScreenTest, BuildsAndRuns) {
     step(kStep, 30);
     EXPECT_NE(screen->getChildByName("ring")->getRotation(), ring);
 
-    // "quit" closes the screen.
-    sx::getNodeByPath<sx::sxMenuItem>(screen.ptr(), "panel/menu/quit")->activate();
-    step();
+    // "play" uncovers what lies below once the title has pulsed; "quit" ends the program.
+    sx::getNodeByPath<sx::sxMenuItem>(screen.ptr(), "panel/menu/play")->activate();
+    step(0.1f);
+    EXPECT_GT(title->getScaleX(), 1);
+    EXPECT_EQ(screen->getParent(), scene);
+    step(kStep, 40);
     EXPECT_EQ(screen->getParent(), nullptr);
+    sx::getNodeByPath<sx::sxMenuItem>(screen.ptr(), "panel/menu/quit")->activate();
+    EXPECT_TRUE(director()->isEnding());
 }
 
 }  // namespace

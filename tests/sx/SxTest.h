@@ -13,7 +13,7 @@
 #include "sx/Events.h"
 #include "sx/NodeExt.h"
 #include "sx/ObjectFactory.h"
-#include "sx/loadxml/macros.h"
+#include "sx/common/macros.h"
 #include "sx/loadxml/xmlLoader.h"
 
 namespace sxtest {

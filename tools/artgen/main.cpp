@@ -14,6 +14,7 @@
 #include "tools/artgen/Atlas.h"
 #include "tools/artgen/Canvas.h"
 #include "tools/artgen/UiArt.h"
+#include "tools/common/ToolArgs.h"
 
 namespace {
 
@@ -113,11 +114,15 @@ Canvas progressFill() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: %s RESOURCES_DIR\n", argv[0]);
+    const auto args = tools::positionalArgs(
+        argc, argv, "artgen", "RESOURCES_DIR",
+        "Draws the showcase atlas, the interface atlas and the loading bar into the content folder.\n", 1, 1);
+    const std::filesystem::path root = args[0];
+    if (!std::filesystem::is_directory(root / "images")) {
+        std::fprintf(stderr, "artgen: [%s] holds no images/ folder; give the game's content folder\n",
+                     root.string().c_str());
         return 2;
     }
-    const std::filesystem::path root = argv[1];
     const std::filesystem::path loading = root / "images" / "maings";
     std::filesystem::create_directories(loading);
     if (!writePng(progressTrack(), loading / "progbar1.png") ||

@@ -3,15 +3,19 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <regex>
+#include <map>
+#include <set>
 #include <sstream>
+#include <tuple>
 
 #include "Config.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/sprite/AtlasFile.h"
 #include "game/UnitLayer.h"
 #include "game/UnitName.h"
+#include "sx/ImageManager.h"
 #include "sx/Language.h"
+#include "sx/schema/Schema.h"
 
 namespace contentcheck {
 
@@ -47,6 +51,63 @@ int XmlFile::lineAt(std::ptrdiff_t offset) const {
     const auto it = std::upper_bound(_lineStarts.begin(), _lineStarts.end(), offset);
     return static_cast<int>(it - _lineStarts.begin());
 }
+
+bool levelFile(std::string_view name, bool& online, int& index) {
+    constexpr std::string_view kFolder = "ini/maps/", kSuffix = ".xml";
+    if (!name.starts_with(kFolder) || !name.ends_with(kSuffix)) return false;
+    name = name.substr(kFolder.size(), name.size() - kFolder.size() - kSuffix.size());
+    online = name.starts_with("online_");
+    if (online) {
+        name.remove_prefix(7);
+    } else if (name.starts_with("map")) {
+        name.remove_prefix(3);
+    } else {
+        return false;
+    }
+    if (name.empty() || name.size() > 9) return false;
+    for (const char c : name)
+        if (c < '0' || c > '9') return false;
+    index = std::stoi(std::string(name));
+    return true;
+}
+
+namespace {
+
+constexpr size_t kShownRepeats = 3;
+
+// Sorted problems without exact repeats, and each message shown at most kShownRepeats times per
+// file, then once with the count of its other places.
+std::vector<Problem> summarised(const std::vector<Problem>& sorted) {
+    std::vector<Problem> out;
+    std::set<std::tuple<std::string, int, std::string>> seen;
+    std::map<std::pair<std::string, std::string>, size_t> repeats;
+    std::map<std::pair<std::string, std::string>, Problem> firstHidden;
+    for (const Problem& problem : sorted) {
+        if (!seen.insert({problem.file, problem.line, problem.message}).second) continue;
+        const auto key = std::make_pair(problem.file, problem.message);
+        if (++repeats[key] <= kShownRepeats) {
+            out.push_back(problem);
+        } else {
+            firstHidden.emplace(key, problem);
+        }
+    }
+    for (const auto& [key, problem] : firstHidden) {
+        const size_t more = repeats[key] - kShownRepeats;
+        if (more == 1) {
+            out.push_back(problem);
+            continue;
+        }
+        out.push_back({problem.file, problem.line,
+                       problem.message + " (and at " + std::to_string(more - 1) + " more place" +
+                           (more - 1 == 1 ? "" : "s") + " after this one)"});
+    }
+    std::stable_sort(out.begin(), out.end(), [](const Problem& a, const Problem& b) {
+        return a.file != b.file ? a.file < b.file : a.line < b.line;
+    });
+    return out;
+}
+
+}  // namespace
 
 Checker::Checker(std::string resourcesDir) : _resources(std::move(resourcesDir)) {}
 
@@ -108,7 +169,13 @@ void Checker::collectAtlasFrames() {
         const auto atlas =
             eng::AtlasFile::parse(eng::FileUtils::getInstance()->getStringFromFile(path), path);
         if (!atlas) continue;
-        for (const eng::AtlasFrameDef& frame : atlas->frames) _frames.insert(frame.name);
+        // By its plain name (an atlas loaded into the engine's cache) and by the key of an atlas loaded
+        // under its file's stem ("ui::button.png" for images/ui/ui.atlas).
+        const std::string stem = entry.path().stem().string();
+        for (const eng::AtlasFrameDef& frame : atlas->frames) {
+            _frames.insert(frame.name);
+            _frames.insert(stem + sx::ImageManager::kSeparator + frame.name);
+        }
     }
 }
 
@@ -145,8 +212,9 @@ void Checker::checkFile(const std::string& relative) {
         report(relative, file.errorLine(), file.error());
         return;
     }
-    static const std::regex level(R"(ini/maps/(map|online_)\d+\.xml)");
-    if (std::regex_match(relative, level)) {
+    bool online = false;
+    int index = 0;
+    if (levelFile(relative, online, index)) {
         checkLevel(*this, file, relative);
     } else if (relative.starts_with("ini/maps/animations/")) {
         checkNodeDescription(*this, file, relative, "sprite");
@@ -186,10 +254,15 @@ std::vector<Problem> Checker::run() {
     checkSounds(*this);
     checkLevelParams(*this, names);
 
+    // The declarations themselves: a base chain that loops is cut by every lookup, and named here.
+    for (const std::string& type : sx::schema::declaredNames())
+        if (const std::string loop = sx::schema::baseLoop(type); !loop.empty())
+            report("(declarations)", 0, "base types of [" + type + "] loop: " + loop);
+    _files = names.size();
     std::stable_sort(_problems.begin(), _problems.end(), [](const Problem& a, const Problem& b) {
         return a.file != b.file ? a.file < b.file : a.line < b.line;
     });
-    return _problems;
+    return summarised(_problems);
 }
 
 }  // namespace contentcheck

@@ -4,6 +4,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <pugixml.hpp>
@@ -44,8 +45,11 @@ class Checker {
 public:
     // The folder holds ini/, images/, ... as the game's search path does.
     explicit Checker(std::string resourcesDir);
-    // Every problem found, ordered by file and line.
+    // Every distinct problem found, ordered by file and line. A message repeated in one file is
+    // listed at its first three places, then once more with the count of the others.
     std::vector<Problem> run();
+    // The files the last run read.
+    size_t filesChecked() const { return _files; }
 
     // Used by the checks of single kinds.
     void report(const std::string& file, int line, std::string message);
@@ -53,7 +57,8 @@ public:
     // A file found through the search paths, parsed once per run; null when it is missing or does
     // not parse.
     const XmlFile* parsed(const std::string& name) const;
-    // A file, or a frame of one of the atlases under images/.
+    // A file, or a frame of one of the atlases under images/: by its name, or as
+    // "<atlas file stem>::<frame>", the key of an atlas loaded under its stem.
     bool pictureExists(const std::string& name) const;
     // Whether the creep is known: its unit description when ini/units/ exists, else the roster.
     bool unitKnown(const std::string& name) const;
@@ -76,6 +81,7 @@ private:
     void checkFile(const std::string& relative);
 
     std::string _resources;
+    size_t _files = 0;
     std::vector<Problem> _problems;
     std::set<std::string> _frames;
     std::map<std::string, int> _roster;  // name -> layer
@@ -101,6 +107,9 @@ void checkNodeElement(Checker& checker, const XmlFile& file, const std::string& 
 void checkLanguagePacks(Checker& checker);
 void checkSounds(Checker& checker);
 void checkLevelParams(Checker& checker, const std::vector<std::string>& names);
+// Whether the name is a level file, "ini/maps/mapN.xml" or "ini/maps/online_N.xml" (N of at most
+// nine digits), with the level it holds.
+bool levelFile(std::string_view name, bool& online, int& index);
 // Whether a root element reads as a node description (a type, a template, or the loader's
 // child elements).
 bool looksLikeNodeDescription(const pugi::xml_node& root);

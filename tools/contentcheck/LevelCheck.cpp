@@ -1,17 +1,19 @@
 // Level files: what the board and the field read, and what the waves ask of the routes.
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <map>
-#include <regex>
 
 #include "game/GameMode.h"
 #include "game/HeadlessField.h"
+#include "game/LevelFormat.h"
 #include "game/RadiusEllipse.h"
 #include "game/RouteSubType.h"
 #include "game/UnitLayer.h"
 #include "game/UnitName.h"
 #include "game/gameboard.h"
 #include "sx/loadxml/xmlLoader.h"
+#include "sx/schema/Schema.h"
 #include "tools/contentcheck/ContentCheck.h"
 
 namespace contentcheck {
@@ -23,24 +25,6 @@ constexpr float kRoadClearance = 50;
 // Tower places whose centres are nearer than this overlap on the field.
 constexpr float kPlaceSpacing = 72;
 
-using Names = std::set<std::string>;
-
-const Names kRootAttributes = {"bg",    "startscore", "healths", "star1",
-                               "star2", "star3",      "exclude", "wave_cooldown"};
-const Names kParamsAttributes = {"startscore", "healths", "star1",        "star2",
-                                 "star3",      "exclude", "wave_cooldown"};
-const Names kRouteAttributes = {"name", "type", "onlyforhero"};
-const Names kPointAttributes = {"x", "y"};
-const Names kPlaceAttributes = {"x", "y", "active"};
-const Names kDecorationAttributes = {"x", "y", "z", "action"};
-const Names kWavesAttributes = {"defaultdelayonewave", "rate", "rateinc", "infinitymodewavestrech"};
-const Names kWaveAttributes = {
-    "dev",          "routetype",    "delayonewave",        "defaultname",       "defaulthealthrate",
-    "defaultscore", "defaultdelay", "defaultroutesubtype", "defaultrouteindex", "count"};
-const Names kCreepAttributes = {"name", "healthrate", "score", "delay", "routesubtype", "routeindex"};
-const Names kRootChildren = {"events",         "routes", "towerplaces", "waves",    "waves_hard",
-                             "waves_survival", "normal", "hard",        "survival", "decorations"};
-
 struct Level {
     Checker& checker;
     const XmlFile& file;
@@ -50,49 +34,36 @@ struct Level {
     void report(const pugi::xml_node& node, std::string message) const {
         checker.report(name, file.lineOf(node), std::move(message));
     }
-    void attributes(const pugi::xml_node& node, const Names& known) const {
-        for (const pugi::xml_attribute& attr : node.attributes())
-            if (!known.count(attr.name()))
-                report(node, "unknown attribute [" + std::string(attr.name()) + "] of [" + node.name() + "]");
-    }
-    // Numbers must read whole: "12px" or "" would quietly read as something else.
-    void numbers(const pugi::xml_node& node, std::initializer_list<const char*> names) const {
-        for (const char* attrName : names) {
-            const pugi::xml_attribute attr = node.attribute(attrName);
-            if (!attr) continue;
-            char* end = nullptr;
-            std::strtod(attr.value(), &end);
-            if (!*attr.value() || *end)
-                report(node, "[" + std::string(attrName) + "] is not a number: [" + attr.value() + "]");
-        }
-    }
 };
+
+// "startwave<N>" or "startwave<N><mode>": the lists the board runs. Read without a regex or a
+// throwing conversion: a hostile name may be long.
+bool startWaveList(std::string_view name, int& wave, std::string& mode) {
+    constexpr std::string_view kPrefix = "startwave";
+    if (!name.starts_with(kPrefix)) return false;
+    name.remove_prefix(kPrefix.size());
+    size_t digits = 0;
+    while (digits < name.size() && name[digits] >= '0' && name[digits] <= '9') ++digits;
+    // Beyond nine digits no mode has that many waves: such a list is never run either way.
+    if (digits == 0 || digits > 9) return false;
+    wave = std::stoi(std::string(name.substr(0, digits)));
+    mode = std::string(name.substr(digits));
+    return mode.empty() || mode == "normal" || mode == "hard" || mode == "survival" || mode == "multiplayer";
+}
 
 struct RouteInfo {
     int line = 0;
     TripleRoute route;
 };
 
-bool knownSubType(const std::string& text) {
-    return text == "main" || text == "left" || text == "right" || text == "random" || text == "-1";
-}
-
-bool knownLayer(const std::string& text) {
-    return unitLayerToStr(strToUnitLayer(text)) == text;
-}
-
 std::vector<RouteInfo> checkRoutes(const Level& level, const pugi::xml_node& routes) {
     std::map<int, TripleRoute> loaded;
-    GameBoard::loadRoutes(loaded, routes);
+    GameBoard::loadRoutes(loaded, routes, level.name);
     std::map<int, RouteInfo> byIndex;
     for (const pugi::xml_node& element : routes.children()) {
         if (element.type() != pugi::node_element) continue;
-        level.attributes(element, kRouteAttributes);
-        level.numbers(element, {"name"});
-        const int index = element.attribute("name").as_int(0);
-        const std::string type = element.attribute("type").as_string();
-        if (element.attribute("type") && !knownLayer(type))
-            level.report(element, "unknown route type [" + type + "]");
+        const int index =
+            sx::schema::Reader(levelElement("level/route"), element, level.name).integer("name");
         if (auto it = byIndex.find(index); it != byIndex.end()) {
             level.report(element, "duplicate route index " + std::to_string(index) + " (first at line " +
                                       std::to_string(it->second.line) + "); this one is dropped");
@@ -108,12 +79,7 @@ std::vector<RouteInfo> checkRoutes(const Level& level, const pugi::xml_node& rou
                 continue;
             }
             int points = 0;
-            for (const pugi::xml_node& point : line.children()) {
-                if (point.type() != pugi::node_element) continue;
-                level.attributes(point, kPointAttributes);
-                level.numbers(point, {"x", "y"});
-                ++points;
-            }
+            for (const pugi::xml_node& point : line.children()) points += point.type() == pugi::node_element;
             if (points < 2)
                 level.report(line, "route " + std::to_string(index) + " line [" + lineName +
                                        "] has fewer than two points");
@@ -142,6 +108,11 @@ float distanceToLine(const eng::Vec2& point, const Route& line) {
     return distance;
 }
 
+// Places are compared with those in the neighbouring cells of a grid this wide (wider than both
+// distances above), and each is reported against the first it collides with: a file with thousands
+// of places on one spot costs one comparison and one line per place.
+constexpr float kPlaceCell = 2 * kPlaceSpacing;
+
 // The number of places the board reads.
 size_t checkPlaces(const Level& level, const pugi::xml_node& places, const std::vector<RouteInfo>& routes) {
     struct Seen {
@@ -149,14 +120,19 @@ size_t checkPlaces(const Level& level, const pugi::xml_node& places, const std::
         int line;
     };
     std::vector<TowerPlaseDef> loaded;
-    GameBoard::loadTowerPlaces(loaded, places);
-    std::vector<Seen> seen;
+    GameBoard::loadTowerPlaces(loaded, places, level.name);
+    std::map<std::pair<long long, long long>, std::vector<Seen>> grid;
+    const auto cellOf = [](const eng::Vec2& p) {
+        const auto cell = [](float v) {
+            return static_cast<long long>(std::floor(std::clamp(v / kPlaceCell, -1e15f, 1e15f)));
+        };
+        return std::pair<long long, long long>(cell(p.x), cell(p.y));
+    };
+    size_t index = 0;
     for (const pugi::xml_node& element : places.children()) {
         if (element.type() != pugi::node_element) continue;
-        level.attributes(element, kPlaceAttributes);
-        level.numbers(element, {"x", "y"});
         // The board reads one place per element, in order.
-        const eng::Vec2 position = loaded[seen.size()].position;
+        const eng::Vec2 position = loaded[index++].position;
         for (size_t i = 0; i < routes.size(); ++i) {
             const TripleRoute& route = routes[i].route;
             if (route.type == kUnitLayerSky) continue;
@@ -166,15 +142,27 @@ size_t checkPlaces(const Level& level, const pugi::xml_node& places, const std::
                 break;
             }
         }
-        for (const Seen& other : seen) {
-            if (checkRadiusByEllipse(other.position, position, HeadlessField::kPlaceClickRadius)) {
-                level.report(element, "tower place lies in the click area of the place at line " +
-                                          std::to_string(other.line) + "; the board skips it");
-            } else if (other.position.distance(position) < kPlaceSpacing) {
-                level.report(element, "tower place overlaps the place at line " + std::to_string(other.line));
+        const auto [cx, cy] = cellOf(position);
+        bool reported = false;
+        for (long long dx = -1; dx <= 1 && !reported; ++dx)
+            for (long long dy = -1; dy <= 1 && !reported; ++dy) {
+                auto cell = grid.find({cx + dx, cy + dy});
+                if (cell == grid.end()) continue;
+                for (const Seen& other : cell->second) {
+                    if (checkRadiusByEllipse(other.position, position, HeadlessField::kPlaceClickRadius)) {
+                        level.report(element, "tower place lies in the click area of the place at line " +
+                                                  std::to_string(other.line) + "; the board skips it");
+                    } else if (other.position.distance(position) < kPlaceSpacing) {
+                        level.report(element,
+                                     "tower place overlaps the place at line " + std::to_string(other.line));
+                    } else {
+                        continue;
+                    }
+                    reported = true;
+                    break;
+                }
             }
-        }
-        seen.push_back({position, level.file.lineOf(element)});
+        grid[{cx, cy}].push_back({position, level.file.lineOf(element)});
     }
     return loaded.size();
 }
@@ -208,24 +196,10 @@ void checkCreep(const Level& level, const pugi::xml_node& element, const std::st
 
 // The number of waves that make creeps.
 int checkWaves(const Level& level, const pugi::xml_node& waves, const std::vector<RouteInfo>& routes) {
-    level.attributes(waves, kWavesAttributes);
-    level.numbers(waves, {"defaultdelayonewave", "rate", "rateinc", "infinitymodewavestrech"});
     int count = 0;
     for (const pugi::xml_node& wave : waves.children()) {
         if (wave.type() != pugi::node_element) continue;
-        if (std::string(wave.name()) != "wave") {
-            level.report(wave, "element [" + std::string(wave.name()) + "] is not a wave; it is skipped");
-            continue;
-        }
-        level.attributes(wave, kWaveAttributes);
-        level.numbers(wave, {"delayonewave", "defaulthealthrate", "defaultscore", "defaultdelay",
-                             "defaultrouteindex", "count"});
-        const std::string type = wave.attribute("routetype").as_string();
-        if (wave.attribute("routetype") && !knownLayer(type))
-            level.report(wave, "unknown route type [" + type + "]");
-        const std::string defaultSub = wave.attribute("defaultroutesubtype").as_string();
-        if (wave.attribute("defaultroutesubtype") && !knownSubType(defaultSub))
-            level.report(wave, "unknown route sub-type [" + defaultSub + "]");
+        if (std::string(wave.name()) != "wave") continue;
         const std::string defaultName = wave.attribute("defaultname").as_string();
         const int defaultRoute = wave.attribute("defaultrouteindex").as_int(0);
         const bool dev = wave.attribute("dev").as_bool(false);
@@ -244,11 +218,6 @@ int checkWaves(const Level& level, const pugi::xml_node& waves, const std::vecto
         } else {
             for (const pugi::xml_node& entry : wave.children()) {
                 if (entry.type() != pugi::node_element) continue;
-                level.attributes(entry, kCreepAttributes);
-                level.numbers(entry, {"healthrate", "score", "delay", "routeindex"});
-                const std::string sub = entry.attribute("routesubtype").as_string();
-                if (entry.attribute("routesubtype") && !knownSubType(sub))
-                    level.report(entry, "unknown route sub-type [" + sub + "]");
                 std::string creep = entry.attribute("name").as_string();
                 if (creep.empty()) creep = defaultName;
                 int route = entry.attribute("routeindex").as_int(0);
@@ -267,23 +236,21 @@ int checkWaves(const Level& level, const pugi::xml_node& waves, const std::vecto
 
 void checkEvents(const Level& level, const pugi::xml_node& events,
                  const std::map<std::string, int>& waveCounts) {
-    static const std::regex startWave(R"(startwave(\d+)(normal|hard|survival|multiplayer)?)");
     const std::set<std::string>* fieldLists =
         level.checker.fieldDescribed() ? &level.checker.fieldEventLists() : nullptr;
     for (const pugi::xml_node& list : events.children()) {
         if (list.type() != pugi::node_element) continue;
-        level.attributes(list, {"name"});
         const std::string listName = list.attribute("name").as_string();
-        std::smatch match;
-        if (!std::regex_match(listName, match, startWave)) {
+        int wave = 0;
+        std::string mode;
+        if (!startWaveList(listName, wave, mode)) {
             level.report(list, "event list [" + listName +
                                    "] is never run: the board runs startwave<N> and "
                                    "startwave<N><mode>");
         } else {
-            const int wave = std::stoi(match[1]);
             int waves = 0;
-            if (match[2].matched) {
-                auto it = waveCounts.find(match[2]);
+            if (!mode.empty()) {
+                auto it = waveCounts.find(mode);
                 waves = it == waveCounts.end() ? 0 : it->second;
             } else {
                 for (const auto& [mode, n] : waveCounts) waves = std::max(waves, n);
@@ -301,8 +268,6 @@ void checkEvents(const Level& level, const pugi::xml_node& events,
 void checkDecorations(const Level& level, const pugi::xml_node& decorations) {
     for (const pugi::xml_node& decoration : decorations.children()) {
         if (decoration.type() != pugi::node_element) continue;
-        level.attributes(decoration, kDecorationAttributes);
-        level.numbers(decoration, {"x", "y", "z"});
         const std::string kind = decoration.name();
         const std::string description = "ini/maps/animations/" + kind + ".xml";
         if (!level.checker.fileExists(description))
@@ -342,27 +307,18 @@ void compareWithTheBoard(const Level& level, const GameBoard& board, const std::
 }  // namespace
 
 void checkLevel(Checker& checker, const XmlFile& file, const std::string& name) {
-    static const std::regex levelName(R"(ini/maps/(map|online_)(\d+)\.xml)");
-    std::smatch match;
-    std::regex_match(name, match, levelName);
-    const Level level{checker, file, name, match[1] == "online_"};
+    bool online = false;
+    int index = 0;
+    levelFile(name, online, index);
+    const Level level{checker, file, name, online};
     const pugi::xml_node root = file.root();
-    level.attributes(root, kRootAttributes);
-    for (const pugi::xml_node& child : root.children())
-        if (child.type() == pugi::node_element && !kRootChildren.count(child.name()))
-            level.report(child, "unknown element [" + std::string(child.name()) + "]");
+    sx::schema::validate(
+        levelElement("level"), root,
+        {[&](const pugi::xml_node& where, const std::string& message) { level.report(where, message); }, {}});
 
-    const LoadedLevel loaded = loadLikeTheGame(level, std::stoi(match[2]));
+    const LoadedLevel loaded = loadLikeTheGame(level, index);
     const std::string& background = loaded.field->getBackground();
     if (!checker.pictureExists(background)) level.report(root, "missing picture [" + background + "]");
-
-    for (const char* params : {"normal", "hard", "survival"}) {
-        const pugi::xml_node element = root.child(params);
-        if (!element) continue;
-        level.attributes(element, kParamsAttributes);
-        level.numbers(element, {"startscore", "healths", "star1", "star2", "star3", "wave_cooldown"});
-    }
-    level.numbers(root, {"startscore", "healths", "star1", "star2", "star3", "wave_cooldown"});
 
     std::vector<RouteInfo> routes;
     if (const pugi::xml_node element = root.child("routes"))

@@ -2,7 +2,6 @@
 // that the game reads, or its end pays nothing and shows an error box.
 #include <algorithm>
 #include <filesystem>
-#include <regex>
 
 #include "support/LevelParams.h"
 #include "tools/contentcheck/ContentCheck.h"
@@ -18,12 +17,11 @@ void checkLevelParams(Checker& checker, const std::vector<std::string>& names) {
     int read = 0;
     while (root.child(("level_" + std::to_string(read + 1)).c_str())) ++read;
 
-    static const std::regex campaign(R"(ini/maps/map(\d+)\.xml)");
     std::vector<int> levels;
     for (const std::string& name : names) {
-        std::smatch match;
-        if (std::regex_match(name, match, campaign) && match[1].length() < 6)
-            levels.push_back(std::stoi(match[1]));
+        bool online = false;
+        int index = 0;
+        if (levelFile(name, online, index) && !online) levels.push_back(index);
     }
     std::sort(levels.begin(), levels.end());
     for (const int index : levels) {

@@ -7,8 +7,10 @@
 #include "sx/NodeExt.h"
 #include "sx/ObjectFactory.h"
 #include "sx/common/Split.h"
+#include "sx/common/macros.h"
 #include "sx/loadxml/xmlLoader.h"
 #include "sx/loadxml/xmlProperties.h"
+#include "sx/schema/NodeSchema.h"
 #include "tools/contentcheck/ContentCheck.h"
 
 namespace contentcheck {
@@ -17,21 +19,15 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Event types of the game's data format; the factory may not have them all booked in this tool.
-const char* const kEventTypes[] = {
-    "action",        "runaction",  "stopaction", "stopallaction",           "runevent",   "setproperty",
-    "playsound",     "createnode", "createunit", "createunit_reverseroute", "areadamage", "createeffect",
-    "destroytarget", "ratetowers", "heromove",   "herotestsrive",
-};
-
+// Event types are those declared with the base "event", beside their classes.
 bool isEventType(const std::string& type) {
-    for (const char* known : kEventTypes)
-        if (type == known) return true;
-    return sx::Factory::shared().isBooked(type);
+    const sx::schema::Type* declared = sx::schema::find(type);
+    return declared && declared->derivesFrom("event");
 }
 
+// What the loader reads itself, and the node's name: none of the content rules apply to them.
 bool isHeadAttribute(const std::string& name) {
-    return name == "type" || name == "template" || name == "macroses" || name == "name" || name == "path";
+    return name == "name" || sx::schema::consumedByLoader(name);
 }
 
 // Values the loader expands from macros are known only when the game runs.
@@ -39,8 +35,9 @@ bool hasMacro(const std::string& value) {
     return value.find("##") != std::string::npos;
 }
 
-// A node of each type, to ask whether its class takes a property name of its own.
-sx::NodeExt* sampleOf(const std::string& type) {
+// An object of each type, to ask which node types its class is of and whether it takes a property
+// name of its own.
+const sx::IntrusivePtr<eng::Ref>& sampleObjectOf(const std::string& type) {
     static std::map<std::string, sx::IntrusivePtr<eng::Ref>> samples;
     auto it = samples.find(type);
     if (it == samples.end()) {
@@ -48,38 +45,75 @@ sx::NodeExt* sampleOf(const std::string& type) {
         if (sx::Factory::shared().isBooked(type)) sample = sx::Factory::shared().build(type);
         it = samples.emplace(type, sample).first;
     }
-    return dynamic_cast<sx::NodeExt*>(it->second.ptr());
+    return it->second;
 }
+
+sx::NodeExt* sampleOf(const std::string& type) {
+    return dynamic_cast<sx::NodeExt*>(sampleObjectOf(type).ptr());
+}
+
+// The macros a description defines ("macroses" of the element and of those around it), to read a
+// value as the game will. A value naming a macro defined elsewhere (by the game's code) stays as
+// written and is not checked.
+class Macros {
+public:
+    Macros() = default;
+    Macros(const Macros& outer, const pugi::xml_node& element) : _defined(outer._defined) {
+        for (const pugi::xml_node& m : element.child("macroses").children())
+            if (m.type() == pugi::node_element)
+                _defined[m.attribute("name").as_string()] = m.attribute("value").as_string();
+    }
+    // As written when it names a macro the description does not define.
+    std::string expand(const std::string& value) const {
+        if (!hasMacro(value) || _defined.empty()) return value;
+        for (size_t open = value.find("##"); open != std::string::npos;) {
+            const size_t close = value.find("##", open + 2);
+            if (close == std::string::npos) break;
+            if (!_defined.count(value.substr(open + 2, close - open - 2))) return value;
+            open = value.find("##", close + 2);
+        }
+        std::vector<std::pair<std::string, std::string>> scope(_defined.begin(), _defined.end());
+        const sx::macros::Temporal defined(std::move(scope));
+        return sx::macros::parse(value);
+    }
+
+private:
+    std::map<std::string, std::string> _defined;
+};
 
 bool typeKnown(const std::string& type) {
     return !type.empty() && sx::Factory::shared().isBooked(type);
 }
 
-// The type a template file gives, through its own templates.
-std::string templateType(Checker& checker, const std::string& path, int depth = 0) {
-    if (depth > 8 || hasMacro(path)) return "";
-    const XmlFile* description = checker.parsed(path);
-    if (!description) return "";
-    const pugi::xml_node root = description->root();
-    if (const char* type = root.attribute("type").as_string(); *type) return type;
-    return templateType(checker, root.attribute("template").as_string(), depth + 1);
+// The type a template file gives, through its own templates, as the loader follows them.
+std::string templateType(Checker& checker, const std::string& path) {
+    if (path.empty() || hasMacro(path)) return "";
+    for (const std::string& file : sx::xmlLoader::templateChain(path).files) {
+        const XmlFile* description = checker.parsed(file);
+        if (!description) return "";
+        if (const char* type = description->root().attribute("type").as_string(); *type) return type;
+    }
+    return "";
 }
 
 // Event list names of an element and of the templates it applies; false when one of them is
 // known only when the game runs (a macro).
-bool collectLists(const Checker& checker, std::set<std::string>& lists, const pugi::xml_node& element,
-                  int depth = 0) {
+bool collectLists(const Checker& checker, std::set<std::string>& lists, const pugi::xml_node& element) {
     bool known = true;
-    for (const pugi::xml_node& list : element.child("events").children()) {
-        const std::string name = list.attribute("name").as_string();
-        known = known && !hasMacro(name);
-        lists.insert(name);
-    }
+    const auto collect = [&](const pugi::xml_node& from) {
+        for (const pugi::xml_node& list : from.child("events").children()) {
+            const std::string name = list.attribute("name").as_string();
+            known = known && !hasMacro(name);
+            lists.insert(name);
+        }
+    };
+    collect(element);
     const std::string path = element.attribute("template").as_string();
-    if (path.empty() || depth > 8 || hasMacro(path)) return known;
-    if (const XmlFile* description = checker.parsed(path))
-        known = collectLists(checker, lists, description->root(), depth + 1) && known;
-    return known;
+    if (path.empty() || hasMacro(path)) return known;
+    const sx::xmlLoader::TemplateChain chain = sx::xmlLoader::templateChain(path);
+    for (const std::string& file : chain.files)
+        if (const XmlFile* description = checker.parsed(file)) collect(description->root());
+    return known && !chain.open;
 }
 
 constexpr std::string_view kRunEventCallback = "runevent:";
@@ -165,30 +199,47 @@ void checkTargetedRunEvent(Checker& checker, const XmlFile& file, const std::str
         checker.report(name, line, "runevent names undefined event list [" + list + "] of [" + path + "]");
 }
 
-bool isPictureProperty(const std::string& name) {
-    return name == "image" || name == "imageN" || name == "imageS" || name == "imageD" ||
-           name == "progressimage";
+// The declared entry of a property on a node of that type; null when none of its types declares it.
+const sx::schema::Entry* declaredProperty(const std::string& type, const std::string& property) {
+    const sx::IntrusivePtr<eng::Ref>& sample = sampleObjectOf(type);
+    const auto* node = dynamic_cast<const eng::Node*>(sample.ptr());
+    return node ? sx::schema::propertiesOf(*node).findByName(property) : nullptr;
 }
 
 void checkAttributes(Checker& checker, const XmlFile& file, const std::string& name,
-                     const pugi::xml_node& element, const std::string& type) {
+                     const pugi::xml_node& element, const std::string& type, const Macros& macros) {
     for (const pugi::xml_attribute& attr : element.attributes()) {
         const std::string property = attr.name();
-        const std::string value = attr.value();
+        const std::string written = attr.value();
         const int line = file.lineOf(element);
-        if (property == "template" && !hasMacro(value) && !checker.fileExists(value))
-            checker.report(name, line, "missing template [" + value + "]");
+        if (property == "template" && !hasMacro(written)) {
+            if (!checker.fileExists(written)) {
+                checker.report(name, line, "missing template [" + written + "]");
+            } else if (const std::string problem = sx::xmlLoader::templateChain(written).problem;
+                       !problem.empty()) {
+                checker.report(name, line, problem);
+            }
+        }
         if (isHeadAttribute(property)) continue;
-        if (property == "text" && !hasMacro(value)) checker.noteText(value, name, line);
-        if (!hasMacro(value) && isPictureProperty(property) && value.find("::") == std::string::npos &&
-            !value.empty() && !checker.pictureExists(value))
+        if (property == "text" && !hasMacro(written)) checker.noteText(written, name, line);
+        const std::string value = macros.expand(written);
+        const sx::schema::Entry* entry = typeKnown(type) ? declaredProperty(type, property) : nullptr;
+        if (entry && entry->kind == sx::schema::Kind::Picture && !hasMacro(value) && !value.empty() &&
+            !checker.pictureExists(value))
             checker.report(name, line, "missing picture [" + value + "]");
         if (property == "font" && fs::path(value).has_extension() && !hasMacro(value) &&
             !checker.fileExists(value))
             checker.report(name, line, "missing font [" + value + "]");
-        if (sx::xmlLoader::strToPropertyType(property) != 0 || !typeKnown(type)) continue;
+        if (entry && !hasMacro(value)) {
+            if (const std::string problem = sx::schema::problem(*entry, value, sx::schema::Reading::Lenient);
+                !problem.empty())
+                checker.report(name, line, "property [" + property + "]: [" + value + "] " + problem);
+        }
+        if (entry || !typeKnown(type)) continue;
         sx::NodeExt* sample = sampleOf(type);
-        if (sample && sample->setProperty(property, value)) continue;
+        if (sample && sample->setProperty(property, written)) continue;
+        if (sample && sx::xmlLoader::strToPropertyType(property) != 0)
+            continue;  // its own by-number hook may take it
         checker.report(name, line, "unknown property [" + property + "] for a node of type [" + type + "]");
     }
 }
@@ -197,21 +248,63 @@ void checkAttributes(Checker& checker, const XmlFile& file, const std::string& n
 
 bool looksLikeNodeDescription(const pugi::xml_node& root) {
     if (root.attribute("type") || root.attribute("template")) return true;
-    for (const char* child : {"children", "items", "children_nonscissor", "actions", "events", "macroses"})
-        if (root.child(child)) return true;
+    const sx::schema::Type* node = sx::schema::find("node");
+    for (const pugi::xml_node& child : root.children())
+        if (child.type() == pugi::node_element && node && node->childType(child.name())) return true;
     return false;
 }
 
 namespace {
 
+// Elements (and the events and inline nodes inside them) nested deeper than this are not walked:
+// hostile content may nest a hundred thousand deep.
+constexpr int kMaxDepth = 64;
+int depth = 0;
+
+struct Deeper {
+    Deeper() { ++depth; }
+    ~Deeper() { --depth; }
+    Deeper(const Deeper&) = delete;
+    Deeper& operator=(const Deeper&) = delete;
+};
+
+// The pictures of the templates an element applies, read with the element's macros: a template
+// parametrised by its user's macros names its frames only there.
+void checkTemplatePictures(Checker& checker, const XmlFile& file, const std::string& name,
+                           const pugi::xml_node& element, const std::string& type, const Macros& macros) {
+    const std::string path = element.attribute("template").as_string();
+    if (path.empty() || hasMacro(path) || !element.child("macroses") || !typeKnown(type)) return;
+    for (const std::string& templateFile : sx::xmlLoader::templateChain(path).files) {
+        const XmlFile* description = checker.parsed(templateFile);
+        if (!description) continue;
+        for (const pugi::xml_attribute& attr : description->root().attributes()) {
+            const std::string written = attr.value();
+            const sx::schema::Entry* entry = declaredProperty(type, attr.name());
+            if (!hasMacro(written) || !entry || entry->kind != sx::schema::Kind::Picture) continue;
+            const std::string value = macros.expand(written);
+            if (!hasMacro(value) && !value.empty() && !checker.pictureExists(value))
+                checker.report(name, file.lineOf(element),
+                               "missing picture [" + value + "] (in template [" + templateFile + "])");
+        }
+    }
+}
+
 void checkElement(Checker& checker, const XmlFile& file, const std::string& name,
                   const pugi::xml_node& element, const std::string& givenType, const CallbackOwner& outer,
-                  bool isRoot) {
+                  bool isRoot, const Macros& outerMacros) {
+    const Deeper deeper;
+    if (depth > kMaxDepth) {
+        checker.report(name, file.lineOf(element),
+                       "elements nested deeper than " + std::to_string(kMaxDepth) + " are not checked");
+        return;
+    }
+    const Macros macros(outerMacros, element);
     std::string type = element.attribute("type").as_string();
     if (type.empty()) type = templateType(checker, element.attribute("template").as_string());
     if (type.empty()) type = givenType;
     if (hasMacro(type)) type.clear();
-    checkAttributes(checker, file, name, element, type);
+    checkAttributes(checker, file, name, element, type, macros);
+    checkTemplatePictures(checker, file, name, element, type, macros);
     const CallbackOwner owner = ownerFor(checker, element, type, isRoot, outer);
     checkCallback(checker, file, name, element, owner);
 
@@ -227,12 +320,12 @@ void checkElement(Checker& checker, const XmlFile& file, const std::string& name
                         "element [" + std::string(node.name()) + "] is not read: children are \"node\"");
                     continue;
                 }
-                checkElement(checker, file, name, node, "", owner, false);
+                checkElement(checker, file, name, node, "", owner, false, macros);
             }
         } else if (tag == "items") {
             for (const pugi::xml_node& item : child.children())
                 if (item.type() == pugi::node_element)
-                    checkElement(checker, file, name, item, "menuitem", owner, false);
+                    checkElement(checker, file, name, item, "menuitem", owner, false, macros);
         } else if (tag == "actions") {
             for (const pugi::xml_node& action : child.children()) {
                 if (action.type() != pugi::node_element) continue;
@@ -258,7 +351,7 @@ void checkElement(Checker& checker, const XmlFile& file, const std::string& name
 
 void checkNodeElement(Checker& checker, const XmlFile& file, const std::string& name,
                       const pugi::xml_node& element, const std::string& givenType) {
-    checkElement(checker, file, name, element, givenType, CallbackOwner{}, true);
+    checkElement(checker, file, name, element, givenType, CallbackOwner{}, true, Macros{});
 }
 
 void checkNodeDescription(Checker& checker, const XmlFile& file, const std::string& name,

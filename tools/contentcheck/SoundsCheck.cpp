@@ -5,7 +5,7 @@
 
 #include "sx/Audio/SoundNames.h"
 #include "sx/ParamCollection.h"
-#include "sx/loadxml/macros.h"
+#include "sx/common/macros.h"
 #include "sx/loadxml/xmlLoader.h"
 #include "tools/contentcheck/ContentCheck.h"
 

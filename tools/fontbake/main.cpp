@@ -16,6 +16,7 @@
 
 #include "engine/render/Image.h"
 #include "tools/artgen/ShelfPack.h"
+#include "tools/common/ToolArgs.h"
 
 namespace {
 
@@ -39,14 +40,18 @@ std::vector<Uint32> charset() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 4) {
-        std::fprintf(stderr, "usage: %s FONT.ttf SIZE OUT_BASENAME [PAGE_WIDTH]\n", argv[0]);
+    const auto args = tools::positionalArgs(
+        argc, argv, "fontbake", "FONT.ttf SIZE OUT_BASENAME [PAGE_WIDTH]",
+        "Bakes a TrueType font at SIZE pixels into a bitmap font: OUT_BASENAME.fnt and OUT_BASENAME.png.\n",
+        3, 4);
+    const std::string fontPath = args[0];
+    const int size = std::atoi(args[1].c_str());
+    const std::string out = args[2];
+    const int pageWidth = args.size() > 3 ? std::atoi(args[3].c_str()) : 512;
+    if (size <= 0 || pageWidth <= 0) {
+        std::fprintf(stderr, "fontbake: SIZE and PAGE_WIDTH are whole numbers of pixels above 0\n");
         return 2;
     }
-    const std::string fontPath = argv[1];
-    const int size = std::atoi(argv[2]);
-    const std::string out = argv[3];
-    const int pageWidth = argc > 4 ? std::atoi(argv[4]) : 512;
     const int pad = 2;
 
     if (TTF_Init() != 0) {

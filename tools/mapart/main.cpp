@@ -27,6 +27,7 @@
 #include "game/UnitLayer.h"
 #include "game/gameboard.h"
 #include "tools/artgen/Canvas.h"
+#include "tools/common/ToolArgs.h"
 
 namespace {
 
@@ -208,12 +209,9 @@ void paintDesignOverlay(Canvas& c, const std::vector<TripleRoute>& routes, const
 }
 
 bool saveJpeg(const Canvas& canvas, const fs::path& path) {
-    std::vector<std::uint8_t> pixels = canvas.bytes();
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), canvas.width(), canvas.height(),
-                                                              32, canvas.width() * 4, SDL_PIXELFORMAT_RGBA32);
-    const bool ok = surface && IMG_SaveJPG(surface, path.string().c_str(), 84) == 0;
-    if (!ok) std::fprintf(stderr, "mapart: cannot write %s: %s\n", path.string().c_str(), IMG_GetError());
-    SDL_FreeSurface(surface);
+    auto image = eng::Image::createWithRGBA(canvas.width(), canvas.height(), canvas.bytes());
+    const bool ok = image && image->saveToJPEG(path.string(), 84);
+    if (!ok) std::fprintf(stderr, "mapart: cannot write %s\n", path.string().c_str());
     return ok;
 }
 
@@ -279,11 +277,21 @@ Canvas warning() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2 && argc != 3) {
-        std::fprintf(stderr, "usage: mapart RESOURCES_DIR [PREVIEW_DIR]\n");
+    const auto args = tools::positionalArgs(
+        argc, argv, "mapart", "RESOURCES_DIR [PREVIEW_DIR]",
+        "Draws images/maps/map<N+1>.jpg from each level ini/maps/map<N>.xml and the decoration sprites\n"
+        "images/maps/decor/*.png; with PREVIEW_DIR, also a PNG of each field with its routes drawn in.\n",
+        1, 2);
+    const fs::path root = args[0];
+    if (!fs::is_directory(root / "ini" / "maps")) {
+        std::fprintf(stderr, "mapart: [%s] holds no levels (ini/maps/); give the game's content folder\n",
+                     root.string().c_str());
         return 2;
     }
-    const fs::path root = argv[1];
+    if (args.size() == 2 && !fs::is_directory(args[1])) {
+        std::fprintf(stderr, "mapart: preview folder [%s] does not exist\n", args[1].c_str());
+        return 2;
+    }
     IMG_Init(IMG_INIT_JPG | IMG_INIT_PNG);
     int failures = 0;
 
@@ -300,7 +308,8 @@ int main(int argc, char** argv) {
     for (const auto& entry : fs::directory_iterator(root / "ini" / "maps")) {
         std::smatch match;
         const std::string name = entry.path().filename().string();
-        if (!std::regex_match(name, match, levelName)) continue;
+        // More digits than an int holds names no level the game reads.
+        if (!std::regex_match(name, match, levelName) || match[1].length() > 9) continue;
         const int index = std::stoi(match[1]);
         pugi::xml_document doc;
         if (!doc.load_file(entry.path().string().c_str())) {
@@ -320,9 +329,9 @@ int main(int argc, char** argv) {
         paintField(canvas, routes, places, index);
         const fs::path out = root / "images" / "maps" / ("map" + std::to_string(index + 1) + ".jpg");
         failures += !saveJpeg(canvas, out);
-        if (argc == 3) {
+        if (args.size() == 2) {
             paintDesignOverlay(canvas, routes, level);
-            failures += !writePng(canvas, fs::path(argv[2]) / ("map" + std::to_string(index) + ".png"));
+            failures += !writePng(canvas, fs::path(args[1]) / ("map" + std::to_string(index) + ".png"));
         }
         std::printf("mapart: %s -> %s\n", name.c_str(), out.string().c_str());
     }

@@ -9,13 +9,13 @@
 
 #include "Effects.h"
 #include "Music.h"
+#include "tools/common/ToolArgs.h"
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s OUT_DIR\n", argv[0]);
-        return 2;
-    }
-    const std::filesystem::path out = argv[1];
+    const auto args = tools::positionalArgs(
+        argc, argv, "soundgen", "OUT_DIR",
+        "Writes the sound effects to OUT_DIR/sound/ and the music to OUT_DIR/music/ as WAV files.\n", 1, 1);
+    const std::filesystem::path out = args[0];
     std::filesystem::create_directories(out / "sound");
     std::filesystem::create_directories(out / "music");
     int written = 0;

@@ -1,5 +1,7 @@
 #include "game/HeadlessField.h"
 
+#include "game/LevelFormat.h"
+
 #include <pugixml.hpp>
 
 #include "Config.h"
@@ -24,24 +26,25 @@ sx::IntrusivePtr<HeadlessField> HeadlessField::create() {
 }
 
 void HeadlessField::loadLevel(int levelIndex, GameMode mode, const pugi::xml_node& levelNode) {
-    _background = levelNode.attribute("bg").as_string();
+    const std::string file = levelFilePath(levelIndex, mode);
+    _background = sx::schema::Reader(levelElement("level"), levelNode, file).text("bg");
     if (_background.empty()) _background = "images/maps/map" + std::to_string(levelIndex + 1) + ".jpg";
     _size = defaultFieldSize();
     if (eng::Texture2D* texture = eng::Director::getInstance()->getTextureCache()->addImage(_background))
         _size = texture->getContentSize();
 
     _decorations.clear();
+    const sx::schema::Type& decoration = levelElement("level/decoration");
     for (const pugi::xml_node& child : levelNode.child("decorations").children()) {
         if (child.type() != pugi::node_element) continue;
-        _decorations.push_back({child.name(),
-                                {child.attribute("x").as_float(), child.attribute("y").as_float()},
-                                child.attribute("z").as_float(),
-                                child.attribute("action").as_string()});
+        const sx::schema::Reader read(decoration, child, file);
+        _decorations.push_back(
+            {child.name(), {read.number("x"), read.number("y")}, read.number("z"), read.text("action")});
     }
 
     pugi::xml_node cooldown = levelNode.child(waveCooldownElement(mode));
     if (!cooldown) cooldown = levelNode;
-    _waveCooldown = cooldown.attribute("wave_cooldown").as_float(20);
+    _waveCooldown = sx::schema::Reader(levelElement("level/params"), cooldown, file).number("wave_cooldown");
 }
 
 bool HeadlessField::addTowerPlace(const TowerPlaseDef& definition) {

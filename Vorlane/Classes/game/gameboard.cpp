@@ -9,6 +9,7 @@
 #include "engine/director/Director.h"
 #include "engine/platform/FileUtils.h"
 #include "game/DesignScale.h"
+#include "game/LevelFormat.h"
 #include "sx/common/Conversions.h"
 #include "sx/common/Geometry.h"
 #include "sx/common/Log.h"
@@ -26,29 +27,10 @@ const Route& noRoute() {
     return empty;
 }
 
-// Coordinates are most of a level file and are mostly whole numbers: those are read here, the
-// rest by the framework's number reading.
-float readFloat(const char* text) {
-    const char* c = text;
-    const bool negative = *c == '-';
-    if (negative) ++c;
-    int value = 0, digits = 0;
-    for (; *c >= '0' && *c <= '9' && digits < 9; ++c, ++digits) value = value * 10 + (*c - '0');
-    if (*c == 0 && digits > 0) return static_cast<float>(negative ? -value : value);
-    return sx::strToFloat(text);
-}
-
-// The "x" and "y" of a point element, found in one pass over its attributes.
-eng::Vec2 readPoint(const pugi::xml_node& node) {
-    eng::Vec2 point;
-    for (pugi::xml_attribute attr = node.first_attribute(); attr; attr = attr.next_attribute()) {
-        const char* name = attr.name();
-        if (name[0] == 'x' && name[1] == 0)
-            point.x = readFloat(attr.value());
-        else if (name[0] == 'y' && name[1] == 0)
-            point.y = readFloat(attr.value());
-    }
-    return point * DesignScale;
+// The "x" and "y" of a point element, by the level format's declaration.
+eng::Vec2 readPoint(const sx::schema::Type& type, const pugi::xml_node& node, const std::string& file) {
+    const sx::schema::Reader read(type, node, file);
+    return eng::Vec2(read.number("x"), read.number("y")) * DesignScale;
 }
 
 }  // namespace
@@ -86,8 +68,8 @@ void GameBoard::loadLevel(int levelIndex, GameMode mode) {
 
     loadLevelParams(paramsNode);
     std::map<int, TripleRoute> routes;
-    loadRoutes(routes, routesNode);
-    loadTowerPlaces(_placeDefs, placesNode);
+    loadRoutes(routes, routesNode, path);
+    loadTowerPlaces(_placeDefs, placesNode, path);
     loadEvents(_events, eventsNode);
 
     if (_field) {
@@ -126,12 +108,13 @@ bool GameBoard::heroesWanted() const {
 
 void GameBoard::loadLevelParams(const pugi::xml_node& node) {
     _params = LevelStartParams();
-    _params.startScore = node.attribute("startscore").as_int(0);
-    _params.healths = node.attribute("healths").as_int(0);
-    _params.stars[0] = node.attribute("star1").as_int(0);
-    _params.stars[1] = node.attribute("star2").as_int(0);
-    _params.stars[2] = node.attribute("star3").as_int(0);
-    sx::split(_params.exclude, node.attribute("exclude").as_string(), ',');
+    const sx::schema::Reader read(levelElement("level/params"), node, levelFilePath(_levelIndex, _mode));
+    _params.startScore = read.integer("startscore");
+    _params.healths = read.integer("healths");
+    _params.stars[0] = read.integer("star1");
+    _params.stars[1] = read.integer("star2");
+    _params.stars[2] = read.integer("star3");
+    for (std::string& name : read.words("exclude")) _params.exclude.push_back(std::move(name));
     if (_field)
         for (const std::string& name : _params.exclude) _field->excludeTower(name);
 
@@ -143,38 +126,44 @@ void GameBoard::loadLevelParams(const pugi::xml_node& node) {
     _finish.stars = 3;
 }
 
-void GameBoard::loadRoutes(std::map<int, TripleRoute>& routes, const pugi::xml_node& node) {
+void GameBoard::loadRoutes(std::map<int, TripleRoute>& routes, const pugi::xml_node& node,
+                           const std::string& file) {
     routes.clear();
+    const sx::schema::Type& type = levelElement("level/route");
     for (const pugi::xml_node& child : node.children()) {
         if (child.type() != pugi::node_element) continue;
-        const int index = child.attribute("name").as_int(0);
+        const sx::schema::Reader read(type, child, file);
+        const int index = read.integer("name");
         auto [it, inserted] = routes.try_emplace(index);
         if (!inserted) {
             eng::log("duplicate routes by index. index[%d]", index);
             continue;
         }
         TripleRoute& route = it->second;
-        route.type = strToUnitLayer(child.attribute("type").as_string());
-        route.onlyForHero = child.attribute("onlyforhero").as_bool(false);
-        loadRoute(route.main, child.child("main"));
-        loadRoute(route.left, child.child("left"));
-        loadRoute(route.right, child.child("right"));
+        route.type = strToUnitLayer(read.text("type"));
+        route.onlyForHero = read.flag("onlyforhero");
+        loadRoute(route.main, child.child("main"), file);
+        loadRoute(route.left, child.child("left"), file);
+        loadRoute(route.right, child.child("right"), file);
     }
 }
 
-void GameBoard::loadRoute(Route& points, const pugi::xml_node& node) {
+void GameBoard::loadRoute(Route& points, const pugi::xml_node& node, const std::string& file) {
     points.clear();
+    const sx::schema::Type& type = levelElement("level/point");
     for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling())
-        if (child.type() == pugi::node_element) points.push_back(readPoint(child));
+        if (child.type() == pugi::node_element) points.push_back(readPoint(type, child, file));
 }
 
-void GameBoard::loadTowerPlaces(std::vector<TowerPlaseDef>& places, const pugi::xml_node& node) {
+void GameBoard::loadTowerPlaces(std::vector<TowerPlaseDef>& places, const pugi::xml_node& node,
+                                const std::string& file) {
     places.clear();
+    const sx::schema::Type& type = levelElement("level/place");
     for (const pugi::xml_node& child : node.children()) {
         if (child.type() != pugi::node_element) continue;
         TowerPlaseDef place;
-        place.position = readPoint(child);
-        place.active = child.attribute("active").as_bool(false);
+        place.position = readPoint(type, child, file);
+        place.active = sx::schema::Reader(type, child, file).flag("active");
         place.opponents = false;
         places.push_back(place);
     }

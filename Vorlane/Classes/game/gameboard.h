@@ -39,9 +39,12 @@ public:
 
     // Each reader clears its output first.
     void loadLevelParams(const pugi::xml_node& node);
-    static void loadRoutes(std::map<int, TripleRoute>& routes, const pugi::xml_node& node);
-    static void loadRoute(Route& points, const pugi::xml_node& node);
-    static void loadTowerPlaces(std::vector<TowerPlaseDef>& places, const pugi::xml_node& node);
+    // `file` names the level in log lines about refused values.
+    static void loadRoutes(std::map<int, TripleRoute>& routes, const pugi::xml_node& node,
+                           const std::string& file = "");
+    static void loadRoute(Route& points, const pugi::xml_node& node, const std::string& file = "");
+    static void loadTowerPlaces(std::vector<TowerPlaseDef>& places, const pugi::xml_node& node,
+                                const std::string& file = "");
     static void loadEvents(std::map<std::string, sx::EventsList>& events, const pugi::xml_node& node);
 
     // Runs that event list on the field; an unknown name does nothing.

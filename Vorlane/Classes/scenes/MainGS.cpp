@@ -7,10 +7,14 @@
 #include "engine/sprite/SpriteFrameCache.h"
 #include "sx/Audio/AudioEngine.h"
 #include "sx/Audio/SoundNames.h"
+#include "sx/ImageManager.h"
+#include "sx/loadxml/xmlLoader.h"
 
 #include <pugixml.hpp>
 
 namespace {
+
+constexpr const char* kQuitName = "quit";
 
 class MainMenuLayer : public sx::LayerExt {
 public:
@@ -20,10 +24,31 @@ public:
         if (tag != "resources") return LayerExt::loadXmlEntity(tag, element);
         for (pugi::xml_node atlas : element.child("atlases").children()) {
             const std::string path = atlas.attribute("path").as_string();
-            if (!eng::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(path))
+            const std::string prefix = atlas.attribute("prefix").as_string();
+            if (!prefix.empty()) {
+                sx::ImageManager::shared().load_plist(path, prefix);
+            } else if (!eng::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(path)) {
                 eng::log("MainGS: atlas [%s] not loaded", path.c_str());
+            }
         }
         return true;
+    }
+
+    // The back key asks whether to quit; pressed again, it closes the question.
+    void askToQuit() {
+        if (auto* open = dynamic_cast<sx::LayerExt*>(getChildByName(kQuitName))) {
+            open->disappearance();
+            return;
+        }
+        // The question's "exit" is this menu's callback.
+        sx::xmlLoader::DirectoryBooking booking(this);
+        auto question = sx::xmlLoader::load_node(MainGS::kQuitQuestion);
+        if (!question) {
+            eng::log("MainGS: [%s] not built; the back key does nothing", MainGS::kQuitQuestion);
+            return;
+        }
+        question->setName(kQuitName);
+        addChild(question.ptr(), 100);
     }
 
     Callback get_callback_by_description(const std::string& name) override {
@@ -60,6 +85,7 @@ bool MainGS::init() {
         eng::log("MainGS: [%s] not found; the menu is empty", kDescription);
     }
     addChild(_menu.ptr());
+    sx::listenForBackKey(_menu.ptr(), [menu = menu.get()] { menu->askToQuit(); });
     return true;
 }
 

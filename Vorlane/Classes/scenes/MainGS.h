@@ -8,11 +8,15 @@
 // and the main-menu music while it runs.
 //
 // The description may list texture atlases to load first ("resources"/"atlases", children with
-// "path"). Its buttons call "pushGame" (runs the menu's action "pushgame" on its child "notice"
-// until the level map exists) and "exit" (ends the game), besides the callbacks of every layer.
+// "path"; with "prefix", its frames are named "prefix::frame"). The back key opens the question
+// kQuitQuestion, whose buttons may call "exit", and closes it again. Its buttons call "pushGame" (runs the
+// menu's action "pushgame" on its child "notice" until the level map exists) and "exit" (ends the game),
+// besides the callbacks of every layer.
 class MainGS : public eng::Scene {
 public:
     static constexpr const char* kDescription = "ini/maings/mainlayer.xml";
+    // Opened by the back key, as the menu's child "quit".
+    static constexpr const char* kQuitQuestion = "ini/maings/quit.xml";
 
     static sx::IntrusivePtr<MainGS> create();
     bool init() override;

@@ -5,6 +5,7 @@
 #include "support/UserData.h"
 #include "sx/ObjectFactory.h"
 #include "sx/common/Random.h"
+#include "sx/schema/Schema.h"
 
 #include <pugixml.hpp>
 
@@ -106,3 +107,25 @@ void registerAwardTypes() {
     factory.book<AwardHeroPoint>("awardheropoint");
     factory.book<AwardBonus>("awardbonus");
 }
+
+namespace {
+
+using sx::schema::Kind;
+using sx::schema::Type;
+
+// What each award element accepts; its type names the award ("type" of the element).
+const sx::schema::Declaration kAward("award", "",
+                                     [](Type& type) { type.attribute("type", Kind::Word).required(); });
+const sx::schema::Declaration kAwardScore("awardscore", "award", [](Type& type) {
+    type.attribute("score", Kind::Word).words({"gold", "ticket"}).attribute("count", Kind::Int).fallback("0");
+});
+const sx::schema::Declaration kAwardTowerUpgrade("awardtowerupgrade", "award",
+                                                 [](Type& type) { type.attribute("tower", Kind::Word); });
+const sx::schema::Declaration kAwardHeroPoint("awardheropoint", "award", [](Type& type) {
+    type.attribute("points", Kind::Int).fallback("0");
+});
+const sx::schema::Declaration kAwardBonus("awardbonus", "award", [](Type& type) {
+    type.attribute("index", Kind::Int).atLeast(0).fallback("0").attribute("count", Kind::Int).fallback("0");
+});
+
+}  // namespace

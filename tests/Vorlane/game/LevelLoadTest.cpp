@@ -185,6 +185,7 @@ TEST_F(BoardTest, HeroesAreCreatedWhenWanted) {
         {"<c><useHero>yes</useHero><minLevelHero>2</minLevelHero></c>", GameMode::normal, 2, "", 1},
         {"<c><useHero>yes</useHero><minLevelHero>2</minLevelHero></c>", GameMode::hard, 1, "", 0},
         {"<c><useHero>yes</useHero></c>", GameMode::normal, 0, "tesla,hero", 0},
+        {"<c><useHero>yes</useHero></c>", GameMode::normal, 0, "tesla, hero", 0},
         {"<c/>", GameMode::multiplayer, 0, "hero", 0},
     };
     for (const Case& c : cases) {

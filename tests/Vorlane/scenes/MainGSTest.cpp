@@ -5,6 +5,7 @@
 
 #include "AppDelegate.h"
 #include "engine/platform/View.h"
+#include "engine/ui/MenuItem.h"
 #include "sx/NodeExt.h"
 #include "sx/Text.h"
 #include "sx/common/NodePath.h"
@@ -77,6 +78,36 @@ TEST_F(MainGSTest, TheSplashLeadsToTheMenuAfterItsTimeOrATap) {
     director()->getView()->touchEnded(0, 600, 300);
     step();
     EXPECT_NE(dynamic_cast<MainGS*>(director()->getRunningScene()), nullptr);
+}
+
+TEST_F(MainGSTest, TheBackKeyAsksWhetherToQuitAndClosesTheQuestionAgain) {
+    MainGS* menu = runMenu();
+    ASSERT_NE(menu, nullptr);
+    auto back = [&] {
+        director()->getView()->keyPressed(eng::KeyCode::Back);
+        director()->getView()->keyReleased(eng::KeyCode::Back);
+        step(kStep, 30);
+    };
+    back();
+    eng::Node* question = menu->getMenu()->getChildByName("quit");
+    ASSERT_NE(question, nullptr);
+    EXPECT_EQ(text(question, "panel/question"), "Quit the game?");
+    back();
+    EXPECT_EQ(menu->getMenu()->getChildByName("quit"), nullptr);
+
+    // Stay closes the question; Quit ends the game.
+    for (const char* button : {"stay", "quit"}) {
+        back();
+        question = menu->getMenu()->getChildByName("quit");
+        ASSERT_NE(question, nullptr) << button;
+        auto* item =
+            dynamic_cast<eng::MenuItem*>(sx::getNodeByPath(question, std::string("panel/menu/") + button));
+        ASSERT_NE(item, nullptr) << button;
+        item->activate();
+        step(kStep, 30);
+    }
+    EXPECT_TRUE(director()->isEnding());
+    EXPECT_FALSE(logged("not found")) << "every picture of the question is in the atlases";
 }
 
 }  // namespace

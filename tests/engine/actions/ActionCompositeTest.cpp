@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -129,4 +131,62 @@ TEST_F(ActionCompositeTest, SpeedScalesItsActionAndCanChangeWhileRunning) {
     step(0.5f);
     EXPECT_FLOAT_EQ(node->getPositionX(), 7.5f);
     EXPECT_FALSE(speed->isDone());
+}
+
+// Lengths that overflow the float range when summed or multiplied last the longest a float holds,
+// and running them keeps the node's numbers finite (no cycle count made from an endless time).
+TEST_F(ActionCompositeTest, LengthsBeyondTheFloatRangeLastTheLongestAFloatHolds) {
+    const float huge = 3e38f;
+    struct Case {
+        const char* name;
+        RefPtr<ActionInterval> action;
+    };
+    const Case cases[] = {
+        {"Repeat", Repeat::create(MoveBy::create(huge, {1, 1}), 2)},
+        {"Sequence",
+         Sequence::create({DelayTime::create(huge), DelayTime::create(huge), MoveBy::create(1, {1, 1})})},
+        {"RepeatOfSequence",
+         Repeat::create(Sequence::create({MoveBy::create(huge, {1, 1}), DelayTime::create(huge)}), 1000)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.action->getDuration(), std::numeric_limits<float>::max());
+        node->setPosition(0, 0);
+        node->runAction(c.action);
+        step(kStep, 3);
+        step(1e30f);
+        EXPECT_TRUE(std::isfinite(node->getPositionX()) && std::isfinite(node->getPositionY()));
+        EXPECT_FALSE(c.action->isDone());
+        node->stopAllActions();
+    }
+}
+
+// Progress that is endless or not a number (an easing gone wrong) never reaches a conversion to an
+// integer unguarded: opacity and colour come out at the nearer end, a repeat stays on a cycle.
+TEST_F(ActionCompositeTest, ProgressOutOfRangeKeepsIntegersInRange) {
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::nanf("");
+    struct Case {
+        float t;
+        std::uint8_t opacity;
+        std::uint8_t red;
+    };
+    const Case cases[] = {{inf, 255, 0}, {-inf, 0, 255}, {1e30f, 255, 0}, {-1e30f, 0, 255}, {nan, 0, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "t " << c.t);
+        node->setOpacity(0);
+        node->setColor({100, 100, 100});
+        auto fade = FadeTo::create(1, 255);
+        auto tint = TintTo::create(1, {0, 100, 100});
+        auto repeat = Repeat::create(MoveBy::create(1, {1, 0}), 5);
+        for (ActionInterval* a :
+             {static_cast<ActionInterval*>(fade.get()), static_cast<ActionInterval*>(tint.get()),
+              static_cast<ActionInterval*>(repeat.get())}) {
+            a->startWithTarget(node.get());
+            a->update(c.t);
+        }
+        EXPECT_EQ(node->getOpacity(), c.opacity);
+        EXPECT_EQ(node->getColor().r, c.red);
+        repeat->stop();
+    }
 }

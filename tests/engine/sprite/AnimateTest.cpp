@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 #include "engine/actions/ActionManager.h"
 #include "engine/render/Image.h"
 #include "engine/sprite/AnimationCache.h"
@@ -171,4 +174,24 @@ TEST_F(AnimateTest, AnimationCachesKeepAnimationsByName) {
     EXPECT_EQ(shared->size(), 1u);
     shared->removeAnimation("walk");
     EXPECT_EQ(shared->getAnimation("walk"), nullptr);
+}
+
+// Progress far outside 0..1 (an easing that overshoots without bound, or not a number) shows the
+// frame at the nearer end rather than converting a value no index can hold.
+TEST_F(AnimateTest, ProgressOutOfRangeShowsTheNearerEnd) {
+    const float inf = std::numeric_limits<float>::infinity();
+    struct Case {
+        float t;
+        int frame;
+    };
+    const Case cases[] = {{1e30f, 2}, {inf, 2}, {-1e30f, 0}, {-inf, 0}, {std::nanf(""), 0}, {0.5f, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "t " << c.t);
+        auto animate = Animate::create(Animation::create(frames, 0.1f).get());
+        animate->startWithTarget(sprite.get());
+        animate->update(c.t);
+        EXPECT_EQ(shown(), c.frame);
+        animate->update(1.f / 3);  // leaves the frame that case showed
+        animate->stop();
+    }
 }

@@ -116,6 +116,40 @@ TEST_F(ActionBuilderTest, BadTextGivesNoActionAndOneLine) {
     EXPECT_EQ(sx::xmlLoader::load_action(std::string("")), nullptr);
 }
 
+// A number beyond the float range, or a parameter left out, still builds the action (the number
+// read as 0) and logs one line naming the action.
+TEST_F(ActionBuilderTest, NumbersOutOfRangeAndMissingParametersAreDataErrors) {
+    struct Case {
+        const char* text;
+        const char* line;
+        float duration;
+    };
+    const Case cases[] = {
+        // Found by fuzzing: the repeat's length was endless, its cycle count not a number.
+        {"Repeat[MoveBy[1e39,1,1],2]", "action [MoveBy]: number [1e39] is out of range; 0 taken", 0},
+        {"MoveBy[1,-1e39,0]", "action [MoveBy]: number [-1e39] is out of range", 1},
+        {"EaseIn[FadeIn[1],1e40]", "action [EaseIn]: number [1e40] is out of range", 1},
+        {"Repeat[Sequence[DelayTime[3e38],DelayTime[3e38]],2]", "", 3.40282347e38f},
+        // The main menu's creep once read as a move by 0,18 with no hop.
+        {"JumpBy[1.2,0x0,18,2]", "action [JumpBy] takes 5 parameters, 4 given", 1.2f},
+        {"MoveBy[1,5]", "action [MoveBy] takes 3 parameters, 2 given", 1},
+        {"Text[1,250]", "", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        logLines.clear();
+        auto action = sx::xmlLoader::load_action(std::string(c.text));
+        ASSERT_NE(action, nullptr);
+        EXPECT_FLOAT_EQ(duration(action.ptr()), c.duration);
+        if (*c.line) {
+            EXPECT_TRUE(logged(c.line)) << (logLines.empty() ? "no line" : logLines.front());
+            EXPECT_EQ(logLines.size(), 1u);
+        } else {
+            EXPECT_TRUE(logLines.empty()) << logLines.front();
+        }
+    }
+}
+
 TEST_F(ActionBuilderTest, NestingBeyondTheLimitIsRefused) {
     std::string text = "FadeIn[1]";
     for (int i = 0; i < 100; ++i) text = "Sequence[" + text + "]";

@@ -33,6 +33,7 @@ TEST_F(AnimateFramesTest, IndexesArePaddedToTheWidestAndMissingFramesSkipped) {
         {"[folder:units/gunner/,frames:walk_1.png,walk_2.png]",
          {"units/gunner/walk_1.png", "units/gunner/walk_2.png"}},
         {"[frames:a.png]", {"a.png"}},
+        {"[frames:a.png, b.png]", {"a.png", "b.png"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.frameList);

@@ -1,4 +1,6 @@
 // The scripted event types, loaded from XML and run by their owner.
+#include <algorithm>
+
 #include "engine/audio/NullAudioDevice.h"
 #include "engine/backend/HeadlessBackend.h"
 #include "engine/director/Director.h"
@@ -328,6 +330,21 @@ TEST_F(EventsTest, CreateNodeInlineOnceAndByPathEachTime) {
         EXPECT_EQ(child->getPosition(), eng::Vec2(100, 40));
         EXPECT_EQ(child->getLocalZOrder(), -35);  // 5 - 40
     }
+}
+
+TEST_F(EventsTest, ADescriptionThatCreatesItselfStopsWithALogLine) {
+    auto window = sx::xmlLoader::load_node("sx/selfcreating.xml");
+    ASSERT_NE(window, nullptr);
+    scene->addChild(window.ptr());
+    int depth = 0;
+    for (eng::Node* n = window.ptr(); n && !n->getChildren().empty(); n = n->getChildren().front().get())
+        ++depth;
+    EXPECT_EQ(depth, sx::EventCreateNode::kMaxNesting);
+    EXPECT_TRUE(logged("[sx/selfcreating.xml] creates nodes inside their own creation"));
+    // Told once for the whole chain.
+    EXPECT_EQ(std::count_if(logLines.begin(), logLines.end(),
+                            [](const std::string& l) { return l.find("own creation") != std::string::npos; }),
+              1);
 }
 
 }  // namespace

@@ -28,6 +28,26 @@ TEST(SplitTest, CutsAtEverySeparatorButATrailingOne) {
     }
 }
 
+TEST(SplitTest, AListFromDataHasItsItemsTrimmed) {
+    struct Case {
+        const char* text;
+        Pieces pieces;
+    };
+    const Case cases[] = {
+        {"tesla, hero", {"tesla", "hero"}},
+        {" a ,\tb\n", {"a", "b"}},
+        {"a,,b,", {"a", "b"}},
+        {"", {}},
+        {" , ", {}},
+        {"two words, x", {"two words", "x"}},
+    };
+    for (const Case& c : cases) {
+        Pieces pieces;
+        sx::splitList(pieces, c.text, ',');
+        EXPECT_EQ(pieces, c.pieces) << "[" << c.text << "]";
+    }
+}
+
 TEST(SplitTest, FillsListsAndSetsAndAppends) {
     std::list<std::string> list{"old"};
     sx::split(list, "b:a", ':');

@@ -188,6 +188,13 @@ TEST_F(XmlLoaderTest, ATemplateThatIncludesItselfIsCut) {
     auto node = sx::xmlLoader::load_node("sx/loop_a.xml");
     EXPECT_EQ(node, nullptr);
     EXPECT_TRUE(logged("template [sx/loop_a.xml] includes itself"));
+    // The whole loop, so that the designer sees where to cut it.
+    EXPECT_TRUE(
+        logged("includes itself: sx/loop_a.xml -> sx/loop_b.xml -> sx/loop_a.xml; not applied again"));
+    EXPECT_EQ(
+        sx::xmlLoader::templateChain("sx/loop_b.xml").problem,
+        "template [sx/loop_b.xml] includes itself: sx/loop_b.xml -> sx/loop_a.xml -> sx/loop_b.xml; not "
+        "applied again");
 }
 
 TEST_F(XmlLoaderTest, MacrosInAttributesAndMacroses) {

@@ -11,6 +11,7 @@
 #include "sx/Slider.h"
 #include "sx/Text.h"
 #include "sx/common/Conversions.h"
+#include "sx/schema/NodeSchema.h"
 #include "tests/sx/SxTest.h"
 
 namespace {
@@ -292,23 +293,23 @@ TEST_F(XmlPropertiesTest, WrongKindIsLoggedAndChangesNothing) {
         const char* kind;
     };
     const Case cases[] = {
-        {"node", "image", "tile.png", "sprite || progress"},
-        {"menu", "blending", "additive", "sprite || progress"},
-        {"sprite", "imageN", "wk_button.png", "menuitem || slider"},
+        {"node", "image", "tile.png", "progresstimer || slider || sprite"},
+        {"menu", "blending", "additive", "progresstimer || sprite"},
+        {"sprite", "imageN", "wk_button.png", "menuitem || menuitemsprite || slider"},
         {"node", "text", "wk_hello", "menuitem || text"},
         {"sprite", "font", "fonts/dejavu28.fnt", "menuitem || text"},
         {"menuitem", "textwidth", "120", "text"},
-        {"node", "enableshadow", "color:FF0000FF", "text"},
+        {"node", "enableshadow", "color:FF0000FF", "labelbase"},
         {"label", "scale_effect", "no", "menuitem"},
         {"label", "sound", "wk_click.ogg", "menuitem"},
-        {"node", "callback", "close", "menuitem || slider"},
-        {"label", "enabled", "no", "menuitem || slider"},
+        {"node", "callback", "close", "menuitem || menuitembase || slider"},
+        {"label", "enabled", "no", "menuitembase || sliderbase"},
         {"menu", "cols", "4", "scrollmenu"},
         {"sprite", "scissorrect", "0x0,10x10", "scrollmenu"},
-        {"sprite", "percent", "50", "progress || slider"},
-        {"node", "progresstype", "radial", "progress"},
-        {"node", "midpoint", "0x1", "progress"},
-        {"layerext", "useblur", "yes", "dynamic_cast<LayerBlur*>(node)"},
+        {"sprite", "percent", "50", "progresstimer || slider"},
+        {"node", "progresstype", "radial", "progresstimer"},
+        {"node", "midpoint", "0x1", "progresstimer"},
+        {"layerext", "useblur", "yes", "blur"},
         {"progresstimer", "progressimage", "wk_bar.png", "slider"},
     };
     for (const Case& c : cases) {
@@ -382,6 +383,79 @@ TEST_F(XmlPropertiesTest, BadValuesAreLogged) {
     EXPECT_TRUE(setProperty(sprite.get(), "image", "../../etc/passwd"));
     EXPECT_EQ(sprite->getTexture(), nullptr);
     EXPECT_TRUE(logged("image [../../etc/passwd] not found"));
+}
+
+}  // namespace
+
+namespace {
+
+// A node class of the test's own, declaring its property beside its code as a widget does.
+class Gauge : public eng::Node {
+public:
+    float level = -1;
+};
+constexpr int kGaugeLevel = 191;
+const sx::schema::NodeDeclaration<Gauge> kGauge(
+    "test/gauge", "node", [](sx::schema::NodeBuilder<Gauge>& type) {
+        type.property("gaugelevel", kGaugeLevel, sx::schema::Kind::Float,
+                      [](Gauge& gauge, std::string_view value) { gauge.level = sx::strToFloat(value); })
+            .range(0, 1);
+    });
+
+TEST_F(XmlPropertiesTest, ANodeTypeDeclaresItsOwnPropertiesAndInheritsItsBase) {
+    sx::xmlLoader::bookProperty("gaugelevel", kGaugeLevel);
+    auto gauge = eng::createWithInit<Gauge>();
+    EXPECT_TRUE(setProperty(gauge.get(), "gaugelevel", "0.25"));
+    EXPECT_FLOAT_EQ(gauge->level, 0.25f);
+    EXPECT_TRUE(setProperty(gauge.get(), "pos", "3x4"));
+    EXPECT_EQ(gauge->getPosition(), eng::Vec2(3, 4));
+    // A plain node does not take it: the message names the types that do.
+    auto plain = eng::Node::create();
+    plain->setName("plain_target");
+    EXPECT_FALSE(setProperty(plain.get(), "gaugelevel", "0.5"));
+    EXPECT_TRUE(logged("property [gaugelevel] with value [0.5] needs a node of kind \"test/gauge\""));
+}
+
+// A value no reading can mean is logged with the property, node and value; the node keeps what it had.
+TEST_F(XmlPropertiesTest, ARefusedValueIsLoggedAndTheNodeKeepsItsValue) {
+    sx::xmlLoader::bookProperty("gaugelevel", kGaugeLevel);
+    struct Case {
+        const char* property;
+        const char* value;
+        const char* problem;
+    };
+    const Case cases[] = {
+        {"x", "nan", "is not a finite number"},
+        {"rotation", "-inf", "is not a finite number"},
+        {"pos", "1e39x0", "is not a point of finite numbers"},
+        {"size", "NaNx4", "is not a size of finite numbers"},
+        {"gaugelevel", "1.5", "is above 1"},
+        {"gaugelevel", "-0.5..0.5", "is below 0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.property) + "=" + c.value);
+        auto gauge = eng::createWithInit<Gauge>();
+        gauge->setName("gauge");
+        gauge->setPosition({1, 2});
+        gauge->setContentSize({5, 6});
+        logLines.clear();
+        EXPECT_FALSE(setProperty(gauge.get(), c.property, c.value));
+        ASSERT_EQ(logLines.size(), 1u);
+        EXPECT_NE(logLines[0].find(std::string("property [") + c.property + "] of node [gauge]: [" + c.value +
+                                   "] " + c.problem + "; left unchanged"),
+                  std::string::npos)
+            << logLines[0];
+        EXPECT_EQ(gauge->getPosition(), eng::Vec2(1, 2));
+        EXPECT_EQ(gauge->getContentSize(), eng::Size(5, 6));
+        EXPECT_EQ(gauge->getRotation(), 0);
+        EXPECT_FLOAT_EQ(gauge->level, -1);
+    }
+}
+
+TEST_F(XmlPropertiesTest, AnUnknownPropertyNamesTheFileTheNodeAndTheProperty) {
+    auto node = sx::xmlLoader::load_node("sx/unknownproperty.xml");
+    ASSERT_NE(node, nullptr);
+    EXPECT_EQ(linesWith("xmlLoader: [sx/unknownproperty.xml] unknown property [colour] on node [swatch]"), 1);
 }
 
 }  // namespace

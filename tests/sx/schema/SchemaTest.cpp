@@ -69,6 +69,8 @@ TEST_F(SchemaTest, ValuesOfEachKind) {
         {Kind::Int, "12px", false},
         {Kind::Int, "", false},
         {Kind::Int, "99999999999999999999", false},
+        {Kind::Int, "2147483648", false},
+        {Kind::Int, "-2147483648", true},
         {Kind::Float, "0.5", true},
         {Kind::Float, "1..2", true},
         {Kind::Float, "1e3", true},

@@ -9,6 +9,9 @@
 #include <vector>
 
 #include "support/EngineTest.h"
+#include "sx/ObjectFactory.h"
+#include "sx/loadxml/xmlProperties.h"
+#include "sx/schema/NodeSchema.h"
 #include "tools/contentcheck/ContentCheck.h"
 
 namespace {
@@ -133,13 +136,13 @@ TEST_F(ContentCheckTest, BrokenLevelsAreReportedWhereTheFaultIs) {
          "map0.xml:17: unknown attribute [actve] of [place]"},
         {R"(<wave><creep name)", R"(<wave><creep nmae)", "map0.xml:24: unknown attribute [nmae] of [creep]"},
         {R"(<place x="400" y="400"/>)", R"(<place x="400px" y="400"/>)",
-         "map0.xml:17: [x] is not a number: [400px]"},
+         "map0.xml:17: attribute [x] of [place]: [400px] is not a finite number"},
         {R"(<route name="1" type="sky">)", R"(<route name="0" type="sky">)",
          "map0.xml:9: duplicate route index 0 (first at line 4); this one is dropped"},
         {R"(<route name="1" type="sky">)", R"(<route name="2" type="sky">)",
          "map0.xml:9: route named 2 stands at position 1"},
         {R"(<route name="1" type="sky">)", R"(<route name="1" type="air">)",
-         "map0.xml:9: unknown route type [air]"},
+         "map0.xml:9: attribute [type] of [route]: [air] is not one of earth, sky, sea, any"},
         {R"(<waves_hard><wave count="2" defaultname="creep_runner" defaultdelay="1" defaultscore="5" defaulthealthrate="1"/></waves_hard>)",
          "", "map0.xml:1: level has no [waves_hard] for the hard mode"},
         {"<tree x", "<oak x",
@@ -434,10 +437,9 @@ TEST_F(ContentCheckTest, EveryCampaignLevelHasItsEconomy) {
 
 // The command itself, as ./test.sh runs it on the shipped content.
 TEST_F(ContentCheckTest, CommandPrintsProblemsAndFailsOnThem) {
-    const auto run = [&](std::string& out) {
+    const auto run = [&](std::string& out, const char* errors = " 2>/dev/null") {
         out.clear();
-        FILE* pipe =
-            popen((std::string(CONTENTCHECK_COMMAND) + " " + root.string() + " 2>/dev/null").c_str(), "r");
+        FILE* pipe = popen((std::string(CONTENTCHECK_COMMAND) + " " + root.string() + errors).c_str(), "r");
         if (!pipe) return -1;
         char buffer[512];
         while (fgets(buffer, sizeof buffer, pipe)) out += buffer;
@@ -446,10 +448,127 @@ TEST_F(ContentCheckTest, CommandPrintsProblemsAndFailsOnThem) {
     };
     std::string out;
     EXPECT_EQ(run(out), 0);
-    EXPECT_EQ(out, "");
+    EXPECT_EQ(out, "4 files, 0 problems\n");
     write("ini/maps/map0.xml", level(R"(<left><p x="0" y="516"/><p x="1000" y="516"/></left>)", ""));
     EXPECT_EQ(run(out), 1);
     EXPECT_EQ(out, "ini/maps/map0.xml:4: route 0 has no [left] line\n");
+    // What was checked follows the problems, on the error stream; one problem is "1 problem".
+    EXPECT_EQ(run(out, " 2>&1"), 1);
+    EXPECT_EQ(out, "ini/maps/map0.xml:4: route 0 has no [left] line\n4 files, 1 problem\n");
+}
+
+// A frame named directly, through a macro of the description, or in a template the description
+// parametrises must be in an atlas the content ships.
+TEST_F(ContentCheckTest, AtlasFramesMustExist) {
+    write("images/ui/ui.atlas",
+          R"(<atlas image="ui.png"><frame name="button.png" x="0" y="0" w="8" h="8"/></atlas>)");
+    write("ini/parts/badge.xml", R"(<node type="sprite" image="##badge##"/>)");
+    struct Case {
+        const char* description;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {R"(<node type="sprite" image="ui::button.png"/>)", ""},
+        {R"(<node type="sprite" image="ui::cellX.png"/>)",
+         "ini/panel.xml:1: missing picture [ui::cellX.png]\n"},
+        {R"(<node type="sprite" image="##pic##"><macroses><m name="pic" value="ui::cellX.png"/></macroses></node>)",
+         "ini/panel.xml:1: missing picture [ui::cellX.png]\n"},
+        {R"(<node type="sprite" image="##unknown##"/>)", ""},
+        {R"(<node template="ini/parts/badge.xml"><macroses><m name="badge" value="ui::cellY.png"/></macroses></node>)",
+         "ini/panel.xml:1: missing picture [ui::cellY.png] (in template [ini/parts/badge.xml])\n"},
+    };
+    for (const Case& c : cases) {
+        write("ini/panel.xml", c.description);
+        EXPECT_EQ(joined(check()), c.expected) << c.description;
+    }
+}
+
+// A node type of the test's own: the checker knows its property from its declaration alone.
+class Gauge : public eng::Node {
+public:
+    static sx::IntrusivePtr<Gauge> create() { return eng::createWithInit<Gauge>(); }
+};
+const sx::schema::NodeDeclaration<Gauge> kGauge("test/gauge", "node",
+                                                [](sx::schema::NodeBuilder<Gauge>& type) {
+                                                    type.property("gaugelevel", 192, sx::schema::Kind::Float,
+                                                                  [](Gauge&, std::string_view) {})
+                                                        .range(0, 1);
+                                                });
+
+TEST_F(ContentCheckTest, ADeclaredPropertyIsKnownToTheChecker) {
+    if (!sx::Factory::shared().isBooked("testgauge")) sx::Factory::shared().book<Gauge>("testgauge");
+    sx::xmlLoader::bookProperty("gaugelevel", 192);
+    const std::pair<const char*, const char*> cases[] = {
+        {R"(<node type="testgauge" gaugelevel="0.5"/>)", ""},
+        {R"(<node type="testgauge" gaugelevel="nan"/>)",
+         "ini/panel.xml:1: property [gaugelevel]: [nan] is not a finite number\n"},
+        {R"(<node type="testgauge" gaugelevel="2"/>)",
+         "ini/panel.xml:1: property [gaugelevel]: [2] is above 1\n"},
+        {R"(<node type="testgauge" gauge="2"/>)",
+         "ini/panel.xml:1: unknown property [gauge] for a node of type [testgauge]\n"},
+    };
+    for (const auto& [description, expected] : cases) {
+        write("ini/panel.xml", description);
+        EXPECT_EQ(joined(check()), expected) << description;
+    }
+}
+
+TEST_F(ContentCheckTest, LoopsAreNamedAsTheirChain) {
+    write("ini/a.xml", R"(<node template="ini/b.xml"/>)");
+    write("ini/b.xml", R"(<node template="ini/a.xml"/>)");
+    sx::schema::declare("test/loop_a", "test/loop_b");
+    sx::schema::declare("test/loop_b", "test/loop_a");
+    const auto lines = check();
+    sx::schema::declare("test/loop_b");
+    EXPECT_TRUE(
+        has(lines, "ini/a.xml:1: template [ini/b.xml] includes itself: ini/b.xml -> ini/a.xml -> ini/b.xml"))
+        << joined(lines);
+    EXPECT_TRUE(
+        has(lines,
+            "(declarations):0: base types of [test/loop_a] loop: test/loop_a -> test/loop_b -> test/loop_a"))
+        << joined(lines);
+}
+
+// Numbers a level cannot mean, refused by the game's reading, are reported by the checker.
+TEST_F(ContentCheckTest, ImpossibleNumbersInALevel) {
+    const std::pair<const char*, const char*> cases[] = {
+        {R"(healths="20")", R"(healths="-5")"},
+        {R"(startscore="100")", R"(startscore="-2147483648")"},
+        {R"(<p x="0" y="500"/>)", R"(<p x="nan" y="500"/>)"},
+        {R"(<p x="0" y="500"/>)", R"(<p x="inf" y="500"/>)"},
+    };
+    const char* const expected[] = {
+        "map0.xml:2: attribute [healths] of [normal]: [-5] is below 0",
+        "map0.xml:2: attribute [startscore] of [normal]: [-2147483648] is below 0",
+        "map0.xml:5: attribute [x] of [p]: [nan] is not a finite number",
+        "map0.xml:5: attribute [x] of [p]: [inf] is not a finite number"};
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        write("ini/maps/map0.xml", level(cases[i].first, cases[i].second));
+        const auto lines = check();
+        EXPECT_TRUE(has(lines, std::string("ini/maps/") + expected[i])) << expected[i] << "\n"
+                                                                        << joined(lines);
+    }
+}
+
+// Hostile content is read without a crash, and what repeats is summarised.
+TEST_F(ContentCheckTest, HostileContentIsReadSafely) {
+    std::string deep = "<node type=\"nodeext\">";
+    for (int i = 0; i < 20000; ++i) deep += "<events><list name=\"e\"><createnode><node type=\"nodeext\">";
+    for (int i = 0; i < 20000; ++i) deep += "</node></createnode></list></events>";
+    deep += "</node>";
+    write("ini/deep.xml", deep);
+    std::string places;
+    for (int i = 0; i < 3000; ++i) places += "<place x=\"700\" y=\"200\"/>\n";
+    write("ini/maps/map0.xml", level(R"(<place x="400" y="400"/>)", places));
+    write("ini/maps/map1.xml",
+          level(R"(name="startwave0")", "name=\"startwave" + std::string(300000, '9') + "\""));
+    write("ini/maps/map99999999999.xml", "<level/>");
+    const auto lines = check();
+    EXPECT_TRUE(has(lines, "ini/deep.xml:1: elements nested deeper than 64 are not checked")) << lines.size();
+    EXPECT_TRUE(has(lines, "ini/maps/map1.xml:20: event list [startwave999"))
+        << joined(lines).substr(0, 2000);
+    EXPECT_TRUE(has(lines, "more places after this one")) << lines.size();
+    EXPECT_LT(lines.size(), 3100u);
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "sx/loadxml/macros.h"
+#include "sx/common/macros.h"
 
 #include <gtest/gtest.h>
 
