@@ -24,6 +24,7 @@ constexpr Flag kFlags[] = {{"--help", &Options::help},
                            {"--showcase", &Options::showcase}};
 constexpr Text kTexts[] = {{"--screenshot", &Options::screenshot},
                            {"--screen", &Options::screen},
+                           {"--input", &Options::input},
                            {"--resources", &Options::resources},
                            {"--lang", &Options::lang}};
 
@@ -97,6 +98,7 @@ std::string usage(const char* program) {
            "                     LC_MESSAGES, else LANG)\n"
            "  --showcase         the engine showcase instead of the game\n"
            "  --screen FILE      open a node description (e.g. ini/samples/dialog.xml) as the scene\n"
+           "  --input FILE       play the timed input of FILE (taps, drags, keys, screenshots)\n"
            "  --help             this text\n";
 }
 

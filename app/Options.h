@@ -15,6 +15,7 @@ struct Options {
     std::string lang;       // device language; empty: the desktop locale's
     bool showcase = false;  // the engine showcase instead of the game
     std::string screen;     // a node description to open as the running scene
+    std::string input;      // a script of timed input (ScriptedInput.h)
     bool help = false;
     std::string error;  // set when the command line is wrong
 };

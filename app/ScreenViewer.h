@@ -4,12 +4,13 @@
 #include <string>
 
 #include "engine/scene/Scene.h"
+#include "scenes/SceneResources.h"
 
 namespace app {
 
 // The atlases every screen description may name frames of, by the names they are loaded under.
-inline constexpr const char* kInterfaceAtlas = "images/ui/ui.atlas";
-inline constexpr const char* kInterfaceAtlasName = "ui";
+inline constexpr const char* kInterfaceAtlas = scenes::kInterfaceAtlas;
+inline constexpr const char* kInterfaceAtlasName = scenes::kInterfaceAtlasName;
 
 // Why the file cannot be opened as a screen, or empty when it can: it is missing from the content,
 // does not parse, or is a template (its root names no type: other descriptions use it).

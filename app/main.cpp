@@ -11,7 +11,9 @@
 #include "app/Options.h"
 #include "app/ScreenViewer.h"
 #include "app/Screenshot.h"
+#include "app/ScriptedInput.h"
 #include "app/Showcase.h"
+#include "engine/backend/HeadlessBackend.h"
 #include "engine/backend/SdlBackend.h"
 #include "engine/director/Director.h"
 #include "engine/platform/FileUtils.h"
@@ -128,7 +130,18 @@ int main(int argc, char** argv) {
         shot = app::screenshotFile(options.screenshot);
         if (!shot.problem.empty()) return fail(shot.problem);
     }
-    const bool counted = options.frames != 0 || options.headless;
+    app::ScriptedInput script;
+    if (!options.input.empty()) {
+        std::string problem;
+        if (!script.load(options.input, problem)) return fail(problem);
+    }
+    // A backend with the script (when there is one) playing on top of its own events.
+    auto scripted = [&](std::unique_ptr<eng::Backend> backend) -> std::unique_ptr<eng::Backend> {
+        if (!backend || options.input.empty()) return backend;
+        return std::make_unique<app::ScriptedBackend>(std::move(backend), script);
+    };
+    // A script's frame numbers are counted frames too.
+    const bool counted = options.frames != 0 || options.headless || !options.input.empty();
     bool headless = options.headless;
     if (!headless && !app::hasDisplay()) {
         if (!counted) return fail(kNoDisplay, 1);
@@ -145,13 +158,15 @@ int main(int argc, char** argv) {
                                                          : app::languageOfLocale(options.lang));
 
     eng::Director* director = eng::Director::getInstance();
+    if (headless && !options.input.empty())
+        director->setBackend(scripted(std::make_unique<eng::HeadlessBackend>()));
     std::unique_ptr<AppDelegate> game;
     eng::RefPtr<eng::Scene> showcase;
     if (options.showcase) {
         if (!headless) {
             auto backend = openWindow("Vorlane", options.fullscreen, 1366, 768, counted);
             headless = !backend;
-            if (backend) director->setBackend(std::move(backend));
+            if (backend) director->setBackend(scripted(std::move(backend)));
         }
         director->getView()->setDesignResolutionSize(1366, 768, eng::ResolutionPolicy::ShowAll);
         showcase = app::createShowcaseScene();
@@ -163,7 +178,7 @@ int main(int argc, char** argv) {
                 auto backend = openWindow(request.title, request.fullscreen || options.fullscreen,
                                           request.width, request.height, counted);
                 headless = !backend;
-                return backend;
+                return scripted(std::move(backend));
             };
         }
         game = std::make_unique<AppDelegate>(std::move(windowMaker));
@@ -192,7 +207,11 @@ int main(int argc, char** argv) {
     bool shotWritten = false;
     bool ranAll = true;
     if (counted) {
-        ranAll = runCounted(options.frames ? options.frames : app::kHeadlessFrames, [&] {
+        // A script without --frames runs to its last step.
+        const std::uint64_t frames = options.frames           ? options.frames
+                                     : !options.input.empty() ? script.lastFrame() + 1
+                                                              : app::kHeadlessFrames;
+        ranAll = runCounted(frames, [&] {
             if (shot.path.empty()) return;
             director->captureNextFrame([&](eng::RefPtr<eng::Image> image) {
                 shotWritten = image && app::writeScreenshot(*image, shot);

@@ -1,5 +1,8 @@
 #include "sx/FiniteStateMachine.h"
 
+#include <algorithm>
+#include <vector>
+
 #include <pugixml.hpp>
 
 #include "engine/base/Log.h"
@@ -195,10 +198,21 @@ void Machine::push_event(int tag) {
 
 void Machine::process() {
     ENG_ASSERT(_current, "start");
-    if (!_current) return;
-    std::deque<Event*> batch;
-    batch.swap(_pending);
-    for (const Event* event : batch) {
+    if (!_current || _pending.empty()) return;
+    // Most batches hold one or two events: they are copied out without an allocation.
+    Event* few[4];
+    std::vector<Event*> many;
+    const size_t count = _pending.size();
+    Event** batch = few;
+    if (count > 4) {
+        many.assign(_pending.begin(), _pending.end());
+        batch = many.data();
+    } else {
+        std::copy(_pending.begin(), _pending.end(), few);
+    }
+    _pending.clear();
+    for (size_t i = 0; i < count; ++i) {
+        const Event* event = batch[i];
         State* target = findState(_current->process(*event));
         if (!target) continue;
         _current->onDeactivate();

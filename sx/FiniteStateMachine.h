@@ -126,6 +126,9 @@ public:
     void push_event(int tag);
     // Applies the events pending when it is called; those pushed meanwhile wait for the next call.
     void process();
+    // Forgets the events still waiting (a unit brought back from its death drops its "die").
+    void clear_pending() { _pending.clear(); }
+    bool has_pending() const { return !_pending.empty(); }
     // Null before start().
     State* current_state() const { return _current; }
 

@@ -36,14 +36,24 @@ public:
     virtual void disappearance();
     // The back key (released) calls disappearance().
     void setDisapparanceOnBackButton();
-    // The scene the layer is in when that is a smart scene; null until smart scenes exist.
-    SmartScene* getSmartScene() const { return nullptr; }
+    // The scene the layer is in when that is a smart scene, else null.
+    SmartScene* getSmartScene() const;
+
+    // A modal layer that swallows input while something is under way, with a picture that turns
+    // once a second: made by initBlockLayer, pushed on the smart scene for `duration` seconds.
+    void initBlockLayer(const std::string& image);
+    void pushBlockLayer(bool showImage, float duration);
+    void popBlockLayer();
+    LayerExt* getBlockLayer() const { return _blockLayer.ptr(); }
 
 protected:
     // A callback that calls f(layer, sender) while the layer lives, and does nothing after.
     template <class F>
     Callback whileAlive(F f);
 
+    IntrusivePtr<LayerExt> _blockLayer;
+    IntrusivePtr<eng::Node> _blockImage;
+    IntrusivePtr<eng::Action> _blockAnimation;
     bool _firstEnter = true;
     eng::RefPtr<eng::EventListenerKeyboard> _backListener;
 

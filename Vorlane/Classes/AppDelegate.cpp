@@ -1,5 +1,7 @@
 #include "AppDelegate.h"
 
+#include "sx/SmartScene.h"
+
 #include "Config.h"
 #include "DebugIDs.h"
 #include "MainThreadFunc.h"
@@ -23,6 +25,7 @@
 #include "sx/Audio/SoundNames.h"
 #include "sx/Language.h"
 #include "sx/ParamCollection.h"
+#include "sx/SmartScene.h"
 #include "sx/common/Random.h"
 #include "sx/common/macros.h"
 #include "sx/loadxml/xmlLoader.h"
@@ -131,6 +134,7 @@ void AppDelegate::applyConfigurations() {
     sx::macros::set("use_fuel", sx::toStr(useFuel));
     sx::macros::set("unuse_fuel", sx::toStr(!useFuel));
     for (const auto& [key, value] : config.values()) sx::macros::set(key, value);
+    sx::SmartScene::setOpacityBackLayer(config.get<int>("SmartSceneOpacityBackLayer"));
 }
 
 void AppDelegate::connectAudioSettings() {

@@ -13,6 +13,7 @@
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/View.h"
 #include "sx/Audio/SoundNames.h"
+#include "sx/SmartScene.h"
 
 #include <filesystem>
 #include <thread>
@@ -118,6 +119,20 @@ TEST_F(AppDelegateTest, ConfigurationKeysAreMacrosAndSoundEntriesWinOverThem) {
         {"##music_ext##", ".mp3"},
     };
     for (const Case& c : cases) EXPECT_EQ(sx::macros::parse(c.text), c.expanded) << c.text;
+}
+
+TEST_F(AppDelegateTest, TheShadowBehindPopUpsTakesItsOpacityFromTheConfiguration) {
+    const std::pair<const char*, int> cases[] = {
+        {"<config><SmartSceneOpacityBackLayer>120</SmartSceneOpacityBackLayer></config>", 120},
+        {"<config/>", 204},
+        {"<config><SmartSceneOpacityBackLayer>999</SmartSceneOpacityBackLayer></config>", 255},
+    };
+    for (auto [config, opacity] : cases) {
+        Config::shared().loadFromText(config);
+        AppDelegate().applyConfigurations();
+        EXPECT_EQ(sx::SmartScene::getOpacityBackLayer(), opacity) << config;
+    }
+    sx::SmartScene::setOpacityBackLayer(204);
 }
 
 TEST_F(AppDelegateTest, TheStartSequenceOpensTheWindowAndRunsTheSplashThenTheMenu) {

@@ -25,6 +25,7 @@ TEST(HostOptions, ReadsEveryFlag) {
     EXPECT_EQ(parse({"--lang", "ru"}).lang, "ru");
     EXPECT_TRUE(parse({"--showcase"}).showcase);
     EXPECT_EQ(parse({"--screen", "ini/samples/dialog.xml"}).screen, "ini/samples/dialog.xml");
+    EXPECT_EQ(parse({"--input", "demo.txt"}).input, "demo.txt");
     EXPECT_NE(app::usage("vorlane").find("--screen FILE"), std::string::npos);
 }
 

@@ -4,8 +4,9 @@
 //
 //   artgen RESOURCES_DIR
 //
-// writes images/showcase/showcase.png and .atlas, images/ui/ui.png and .atlas,
-// images/maings/progbar1.png and progbar2.png.
+// writes images/showcase/showcase.png and .atlas, images/ui/ui.png and .atlas, the creeps'
+// frames images/units/creeps.png and .atlas, images/maings/progbar1.png and progbar2.png,
+// images/map/flags.png and .atlas, point.png and cover.png, and images/square.png.
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -13,6 +14,8 @@
 
 #include "tools/artgen/Atlas.h"
 #include "tools/artgen/Canvas.h"
+#include "tools/artgen/CreepArt.h"
+#include "tools/artgen/MapArt.h"
 #include "tools/artgen/UiArt.h"
 #include "tools/common/ToolArgs.h"
 
@@ -149,5 +152,14 @@ int main(int argc, char** argv) {
     if (!writeAtlas(pieces, outDir, "showcase", 512)) return 1;
     // The interface every screen shares.
     if (!writeAtlas(ui::pieces(), root / "images" / "ui", "ui", 1024)) return 1;
+    // The creeps' walk and death frames, one page for the battle.
+    if (!writeAtlas(creeps::pieces(), root / "images" / "units", "creeps", 1024)) return 1;
+    // The campaign map's flags (an atlas), its curve dot and cover, and the pop-up shadow.
+    const std::filesystem::path map = root / "images" / "map";
+    std::filesystem::create_directories(map);
+    if (!writeAtlas(mapart::pieces(), map, "flags", 256) || !writePng(mapart::dot(), map / "point.png") ||
+        !writePng(mapart::cover(), map / "cover.png") ||
+        !writePng(mapart::square(), root / "images" / "square.png"))
+        return 1;
     return 0;
 }

@@ -154,10 +154,15 @@ int Checker::unitLayer(const std::string& name) const {
     }
     const XmlFile* unit = parsed(unitDescriptionPath(name));
     if (!unit) return 0;
-    // An empty "unitlayer" means any layer; a missing one leaves the unit on the earth.
-    const pugi::xml_attribute layer = unit->root().attribute("unitlayer");
-    if (!layer) return kUnitLayerEarth;
-    return *layer.value() ? strToUnitLayer(layer.value()) : kUnitLayerAny;
+    // An empty "unitlayer" means any layer; a missing one comes from the templates, else the unit
+    // stays on the earth (a template loop is reported with the unit descriptions).
+    for (int depth = 0; unit && depth < 32; ++depth) {
+        const pugi::xml_attribute layer = unit->root().attribute("unitlayer");
+        if (layer) return *layer.value() ? strToUnitLayer(layer.value()) : kUnitLayerAny;
+        const pugi::xml_attribute base = unit->root().attribute("template");
+        unit = base ? parsed(base.value()) : nullptr;
+    }
+    return kUnitLayerEarth;
 }
 
 void Checker::collectAtlasFrames() {
@@ -218,8 +223,10 @@ void Checker::checkFile(const std::string& relative) {
         checkLevel(*this, file, relative);
     } else if (relative.starts_with("ini/maps/animations/")) {
         checkNodeDescription(*this, file, relative, "sprite");
-    } else if (relative.starts_with("ini/units/") || relative == "ini/maps/roster.xml") {
-        // Unit descriptions are checked by the unit work; the roster was read at the start.
+    } else if (relative.starts_with("ini/units/")) {
+        checkUnitDescription(*this, file, relative);
+    } else if (relative == "ini/maps/roster.xml") {
+        // Read at the start.
     } else if (relative.starts_with("ini/") && looksLikeNodeDescription(file.root())) {
         checkNodeDescription(*this, file, relative);
     }

@@ -101,6 +101,8 @@ void checkNodeDescription(Checker& checker, const XmlFile& file, const std::stri
 // A node description inside another file (an inline "node" of an event), with that file's lines.
 void checkNodeElement(Checker& checker, const XmlFile& file, const std::string& name,
                       const pugi::xml_node& element, const std::string& type);
+// A unit description of "ini/units/": its declared format, template chain, machine and events.
+void checkUnitDescription(Checker& checker, const XmlFile& file, const std::string& name);
 // Files read as tables, after the others: the language packs of "lang/lang.xml" (with the text
 // keys noted), the sound and music files of "ini/sounds.xml", and the campaign levels'
 // entries in "ini/levels.xml" (`names`: every file checked).

@@ -8,6 +8,7 @@
 // reads ini/maps/map<N>.xml and writes images/maps/map<N+1>.jpg (the picture level N shows by
 // default) and images/maps/decor/*.png. With PREVIEW_DIR it also writes there, for level design,
 // a PNG of each picture with every route line (sky routes too) and the decoration spots on top.
+// It also draws the campaign map's picture, images/map/map.jpg, from ini/map/maplayer.xml.
 #include <SDL.h>
 #include <SDL_image.h>
 
@@ -193,6 +194,107 @@ void paintField(Canvas& c, const std::vector<TripleRoute>& routes, const std::ve
     }
 }
 
+// The campaign map: a wide valley the player scrolls through, with a camp at each location of
+// the map description and a faint trail along the curve from each location to the next (the
+// game dots it). Survival locations are scorched ground.
+constexpr int kCampaignWidth = 2560;
+constexpr int kCampaignHeight = 1024;
+
+struct CampaignPlace {
+    eng::Vec2 pos, controlA, controlB;
+    bool survival = false;
+};
+
+std::vector<CampaignPlace> readCampaignPlaces(const pugi::xml_node& map) {
+    std::vector<CampaignPlace> places;
+    for (const char* list : {"locations", "locations_survival"})
+        for (const pugi::xml_node& l : map.child(list).children()) {
+            auto point = [&](const char* name) {
+                const char* text = l.attribute(name).as_string("0x0");
+                float x = 0, y = 0;
+                std::sscanf(text, "%fx%f", &x, &y);
+                return eng::Vec2{x, y};
+            };
+            places.push_back(
+                {point("pos"), point("controlA"), point("controlB"), std::string(list) != "locations"});
+        }
+    return places;
+}
+
+void paintCampaignMap(Canvas& c, const std::vector<CampaignPlace>& places) {
+    const float h = kCampaignHeight;
+    c.fill([](float, float) { return -1.f; },
+           [&](float x, float y) {
+               const float n = fbm(x / 320, y / 320, 7), fine = valueNoise(x / 45, y / 45, 11);
+               Rgba ground = mix(rgba(84, 140, 62), rgba(132, 184, 88),
+                                 std::clamp(n * 1.2f - 0.1f + fine * 0.1f, 0.f, 1.f));
+               // Drier towards the east, where the unexplored lands are.
+               ground = mix(ground, rgba(176, 160, 104), std::clamp((x - 1500) / 2200, 0.f, 0.5f));
+               // Mountains along the top edge.
+               const float ridge = 150 + 70 * fbm(x / 180, 3, 5);
+               if (y < ridge)
+                   ground = mix(rgba(120, 116, 120), rgba(190, 188, 196),
+                                std::clamp((ridge - y) / ridge + fine * 0.2f, 0.f, 1.f));
+               return ground;
+           });
+    // A river from the mountains to the south edge.
+    std::vector<std::pair<float, float>> river;
+    for (int i = 0; i <= 40; ++i) {
+        const float t = i / 40.f;
+        river.emplace_back(700 + 520 * t + 60 * std::sin(t * 9), 130 + (h - 130) * t);
+    }
+    c.fill(polyline(river, 70), rgba(150, 140, 100));
+    c.fill(polyline(river, 56), [](float x, float y) {
+        return mix(rgba(40, 96, 150), rgba(70, 140, 190), 0.5f + 0.5f * std::sin(x / 23 + y / 31));
+    });
+    // Woods: clumps of trees away from the places.
+    for (int i = 0; i < 90; ++i) {
+        const float x = 40 + std::fmod(i * 523.f, kCampaignWidth - 80),
+                    y = 220 + std::fmod(i * 337.f, h - 260);
+        bool nearPlace = false;
+        for (const auto& p : places) nearPlace = nearPlace || eng::Vec2{x, h - y}.distance(p.pos) < 170;
+        if (nearPlace) continue;
+        c.fill(ellipse(x + 6, y + 18, 26, 8), rgba(20, 30, 10, 80));
+        c.fill(sdf::circle(x, y, 24), [=](float px, float py) {
+            return mix(rgba(70, 140, 60), rgba(30, 84, 36),
+                       std::clamp((px - x + py - y + 24) / 72, 0.f, 1.f));
+        });
+    }
+    // Trails between consecutive campaign places, along the curve the game dots.
+    for (size_t i = 1; i < places.size(); ++i) {
+        if (places[i].survival) break;
+        const CampaignPlace &a = places[i - 1], &b = places[i];
+        std::vector<std::pair<float, float>> trail;
+        for (int k = 0; k <= 48; ++k) {
+            const float t = k / 48.f, u = 1 - t;
+            const eng::Vec2 p = a.pos * (u * u * u) + a.controlA * (3 * u * u * t) +
+                                a.controlB * (3 * u * t * t) + b.pos * (t * t * t);
+            trail.emplace_back(p.x, h - p.y);
+        }
+        c.fill(polyline(trail, 26), rgba(150, 120, 76, 150));
+        c.fill(polyline(trail, 16), rgba(200, 172, 120, 170));
+    }
+    for (const auto& p : places) {
+        const float x = p.pos.x, y = h - p.pos.y;
+        if (p.survival) {
+            c.fill(ellipse(x, y, 120, 80), [=](float px, float py) {
+                return mix(rgba(70, 50, 40), rgba(120, 80, 50), valueNoise(px / 20, py / 20, 2));
+            });
+            continue;
+        }
+        c.fill(ellipse(x, y + 10, 110, 70), rgba(188, 170, 120));
+        c.fill(sdf::innerBorder(ellipse(x, y + 10, 110, 70), 5), rgba(140, 120, 80));
+        // A palisade camp.
+        for (int k = 0; k < 14; ++k) {
+            const float a = k * 6.2832f / 14;
+            c.fill(sdf::roundRect(x + std::cos(a) * 70 - 5, y + 10 + std::sin(a) * 42 - 16, 10, 24, 3),
+                   rgba(120, 84, 50));
+        }
+        c.fill(sdf::roundRect(x + 40, y - 40, 36, 44, 4), rgba(150, 150, 160));
+        c.fill(sdf::polygon({{x + 34, y - 40}, {x + 58, y - 64}, {x + 82, y - 40}}), rgba(170, 60, 50));
+    }
+}
+
 // What the player does not see but a level designer wants to: the lines creeps walk, the
 // decorations' spots.
 void paintDesignOverlay(Canvas& c, const std::vector<TripleRoute>& routes, const pugi::xml_node& level) {
@@ -334,6 +436,20 @@ int main(int argc, char** argv) {
             failures += !writePng(canvas, fs::path(args[1]) / ("map" + std::to_string(index) + ".png"));
         }
         std::printf("mapart: %s -> %s\n", name.c_str(), out.string().c_str());
+    }
+    // The campaign map, from the map description's locations.
+    pugi::xml_document mapDoc;
+    const fs::path mapFile = root / "ini" / "map" / "maplayer.xml";
+    if (mapDoc.load_file(mapFile.string().c_str())) {
+        Canvas canvas(kCampaignWidth, kCampaignHeight);
+        paintCampaignMap(canvas, readCampaignPlaces(mapDoc.document_element()));
+        const fs::path out = root / "images" / "map" / "map.jpg";
+        fs::create_directories(out.parent_path());
+        failures += !saveJpeg(canvas, out);
+        std::printf("mapart: %s -> %s\n", mapFile.string().c_str(), out.string().c_str());
+    } else {
+        std::fprintf(stderr, "mapart: cannot read %s\n", mapFile.string().c_str());
+        ++failures;
     }
     IMG_Quit();
     return failures ? 1 : 0;

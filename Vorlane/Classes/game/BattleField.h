@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/math/Vec2.h"
+#include "game/FinishLevelParams.h"
 #include "game/GameMode.h"
 #include "game/TowerPlaseDef.h"
 
@@ -12,6 +13,7 @@ class xml_node;
 namespace sx {
 class NodeExt;
 }
+class Unit;
 
 // What a board needs of the field that shows it: the battle scene's field layer, or a headless
 // stand-in for tests and tools. The board never reaches further into the scene.
@@ -31,4 +33,21 @@ public:
     virtual void excludeTower(const std::string& name) = 0;
     // The node that the level's events act on (their owner).
     virtual sx::NodeExt* getEventsOwner() = 0;
+
+    // A unit's node joins the field (drawn at that order) or leaves it.
+    virtual void addUnitNode(Unit* unit, int zOrder) = 0;
+    virtual void removeUnitNode(Unit* unit) = 0;
+    // A creep (or other unit) was made for the battle, before it joins the board.
+    virtual void onCreateUnit(Unit* unit) = 0;
+    // A unit began to die; a heal brought a dying unit back.
+    virtual void onDeathUnit(Unit* unit) = 0;
+    virtual void onDeathCanceled(Unit* unit) = 0;
+    // No creep is on the field after the first wave: waiting wave call-ups show at once.
+    virtual void onWaveFinished() = 0;
+    // The battle is over (the record is the board's finish record).
+    virtual void onFinishGame(const FinishLevelParams& record) = 0;
+    // The battle scene's copy of the record, for the victory or defeat window.
+    virtual void onLevelFinished(const FinishLevelParams& record) = 0;
+    // The shot visual named `effect` from one unit to another.
+    virtual void createEffect(Unit* from, Unit* to, const std::string& effect) = 0;
 };

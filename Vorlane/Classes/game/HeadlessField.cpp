@@ -9,6 +9,7 @@
 #include "engine/render/Texture2D.h"
 #include "engine/render/TextureCache.h"
 #include "game/RadiusEllipse.h"
+#include "game/unit/Unit.h"
 #include "sx/common/Conversions.h"
 
 namespace {
@@ -58,4 +59,73 @@ bool HeadlessField::setProperty(const std::string& name, const std::string& valu
     if (name != "shake") return NodeExt_::setProperty(name, value);
     _shakes.push_back(sx::strToFloat(value));
     return true;
+}
+
+namespace {
+
+std::string unitWords(const Unit* unit) {
+    return unit ? std::to_string(unit->getId()) + " " + unit->getName() : std::string("none");
+}
+
+std::string recordWords(const FinishLevelParams& r) {
+    return "score=" + std::to_string(r.score) + " lives=" + std::to_string(r.livesLeft) +
+           " start=" + std::to_string(r.startLives) + " stars=" + std::to_string(r.stars) +
+           " waves=" + std::to_string(r.wavesFinished) + " killed=" + std::to_string(r.creepsKilled);
+}
+
+}  // namespace
+
+void HeadlessField::addUnitNode(Unit* unit, int zOrder) {
+    if (!unit) return;
+    if (unit->getParent()) unit->removeFromParent();
+    addChild(unit, zOrder);
+    _journal.push_back("add " + unitWords(unit));
+}
+
+void HeadlessField::removeUnitNode(Unit* unit) {
+    if (!unit) return;
+    _journal.push_back("remove " + unitWords(unit));
+    if (unit->getParent() == this) removeChild(unit);
+}
+
+void HeadlessField::onCreateUnit(Unit* unit) {
+    _journal.push_back("create " + unitWords(unit));
+}
+
+void HeadlessField::onDeathUnit(Unit* unit) {
+    _journal.push_back("death " + unitWords(unit));
+}
+
+void HeadlessField::onDeathCanceled(Unit* unit) {
+    _journal.push_back("revive " + unitWords(unit));
+}
+
+void HeadlessField::onWaveFinished() {
+    // Told every frame the field holds no creep: one line for each such stretch.
+    if (!_journal.empty() && _journal.back() == "wavefinished") return;
+    _journal.push_back("wavefinished");
+}
+
+void HeadlessField::onFinishGame(const FinishLevelParams& record) {
+    _finished = true;
+    _finish = record;
+    _journal.push_back("finish " + recordWords(record));
+}
+
+void HeadlessField::onLevelFinished(const FinishLevelParams& record) {
+    _journal.push_back("levelfinished " + recordWords(record));
+}
+
+void HeadlessField::createEffect(Unit* from, Unit* to, const std::string& effect) {
+    _journal.push_back("effect " + std::to_string(from ? from->getId() : 0) + ">" +
+                       std::to_string(to ? to->getId() : 0) + (effect.empty() ? "" : " " + effect));
+}
+
+size_t HeadlessField::countJournal(const std::string& word) const {
+    size_t count = 0;
+    for (const std::string& line : _journal)
+        if (line.compare(0, word.size(), word) == 0 &&
+            (line.size() == word.size() || line[word.size()] == ' '))
+            ++count;
+    return count;
 }

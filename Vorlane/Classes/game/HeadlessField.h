@@ -7,7 +7,9 @@
 #include "sx/NodeExt.h"
 
 // The field without a scene: it keeps what a field layer would show (background, decorations,
-// tower places, excluded towers, wave cooldown) so that a board loads and plays headless. Level
+// tower places, excluded towers, wave cooldown) so that a board loads and plays headless, holds the
+// unit nodes as its children, and writes each call of the battle into a journal ("add 3
+// creep_runner", "death 3", "finish lives=18 stars=2", ...) that tests and tools read. Level
 // events act on it as they would on the field layer.
 class HeadlessField : public sx::NodeExt_, public BattleField {
 public:
@@ -28,6 +30,21 @@ public:
     bool addTowerPlace(const TowerPlaseDef& definition) override;
     void excludeTower(const std::string& name) override { _excluded.push_back(name); }
     sx::NodeExt* getEventsOwner() override { return this; }
+    void addUnitNode(Unit* unit, int zOrder) override;
+    void removeUnitNode(Unit* unit) override;
+    void onCreateUnit(Unit* unit) override;
+    void onDeathUnit(Unit* unit) override;
+    void onDeathCanceled(Unit* unit) override;
+    void onWaveFinished() override;
+    void onFinishGame(const FinishLevelParams& record) override;
+    void onLevelFinished(const FinishLevelParams& record) override;
+    void createEffect(Unit* from, Unit* to, const std::string& effect) override;
+
+    const std::vector<std::string>& journal() const { return _journal; }
+    void clearJournal() { _journal.clear(); }
+    // The journal lines that start with the word (e.g. "death").
+    size_t countJournal(const std::string& word) const;
+    const FinishLevelParams* finishRecord() const { return _finished ? &_finish : nullptr; }
 
     // "shake" (a float strength), as the field layer takes it.
     bool setProperty(const std::string& name, const std::string& value) override;
@@ -50,4 +67,7 @@ private:
     eng::Size _size;
     bool _started = false;
     std::vector<float> _shakes;
+    std::vector<std::string> _journal;
+    bool _finished = false;
+    FinishLevelParams _finish;
 };

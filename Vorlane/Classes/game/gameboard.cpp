@@ -13,7 +13,6 @@
 #include "sx/common/Conversions.h"
 #include "sx/common/Geometry.h"
 #include "sx/common/Log.h"
-#include "sx/common/Random.h"
 #include "sx/common/Split.h"
 #include "sx/loadxml/xmlLoader.h"
 
@@ -39,11 +38,14 @@ sx::IntrusivePtr<GameBoard> GameBoard::create() {
     return eng::createWithInit<GameBoard>();
 }
 
-GameBoard::~GameBoard() = default;
-
 void GameBoard::loadLevel(int levelIndex, GameMode mode) {
     _levelIndex = levelIndex;
     _mode = mode;
+    // A new battle: its units are numbered from 1 and its clock starts at 0.
+    _lastUnitId = 0;
+    _steps = 0;
+    _battleTime = 0;
+    _frameRest = 0;
 
     const std::string path = levelFilePath(levelIndex, mode);
     // Parsed in place: the text stays with the board as long as the document that points into it.
@@ -124,6 +126,7 @@ void GameBoard::loadLevelParams(const pugi::xml_node& node) {
     _finish.livesLeft = _params.healths;
     _finish.startLives = _params.healths;
     _finish.stars = 3;
+    writeGameScore();
 }
 
 void GameBoard::loadRoutes(std::map<int, TripleRoute>& routes, const pugi::xml_node& node,
@@ -187,7 +190,7 @@ void GameBoard::runEvent(const std::string& name) {
     it->second.execute(_field->getEventsOwner());
 }
 
-const Route& GameBoard::getRandomRoute(int layer, int routeIndex, int& subType) const {
+Route GameBoard::getRandomRoute(int layer, int routeIndex, int& subType) {
     const auto& routes = getCreepsRoutes();
     if (routeIndex < 0) {
         eng::log("getRandomRoute: route index [%d] below 0; no creep", routeIndex);
@@ -211,7 +214,7 @@ const Route& GameBoard::getRandomRoute(int layer, int routeIndex, int& subType) 
         }
         chosen = candidates[index % candidates.size()];
     }
-    if (subType == kRouteRandom) subType = static_cast<int>(sx::rand_0_1() * 3) % 3;
+    if (subType == kRouteRandom) subType = static_cast<int>(_random.next() % 3);
     const Route* line = chosen->line(subType);
     // A side line the file left out would end the walk where it starts, at the cost of a life.
     if (line->empty() && subType != kRouteMain) {

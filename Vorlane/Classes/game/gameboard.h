@@ -1,7 +1,10 @@
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -9,23 +12,41 @@
 
 #include "engine/base/Ref.h"
 #include "game/BattleField.h"
+#include "game/BattleReports.h"
+#include "game/BoardRandom.h"
 #include "game/FinishLevelParams.h"
 #include "game/GameMode.h"
 #include "game/LevelStartParams.h"
 #include "game/RouteSubType.h"
+#include "game/TargetGrid.h"
 #include "game/TowerPlaseDef.h"
 #include "game/TripleRoute.h"
 #include "game/UnitLayer.h"
+#include "game/unit/Unit.h"
 #include "sx/Events.h"
 #include "sx/IntrusivePtr.h"
+#include "sx/Observer.h"
 
 // The simulation of one level. loadLevel reads the level file "ini/maps/map<N>.xml" (routes,
 // tower places, event lists, the parameters and waves of the mode) and sets the board up on its
-// field; the board then answers the route queries that creeps, heroes and abilities ask.
+// field; the board then owns every unit of the battle and advances it in fixed steps (update):
+// targets, unit updates, deaths, escapes, the end of waves and of the battle, with its stars,
+// score and saved progress. It also answers the route queries of creeps, heroes and abilities.
+//
+// A battle replays exactly from its level, mode, seed and inputs: the step is fixed, the board
+// draws from its own random stream, unit ids count from 1 per battle, and everything the loop
+// walks is ordered by insertion or by id (stateHash says where two runs part).
 class GameBoard : public eng::Ref {
 public:
+    using UnitPtr = Unit::Pointer;
+    using Units = std::vector<UnitPtr>;
+    using FinishObserver = sx::ObServer<GameBoard, std::function<void(bool)>>;
+    // One simulation step; fast mode runs more of them per frame.
+    static constexpr float kStep = 1.f / 60;
+
     static sx::IntrusivePtr<GameBoard> create();
-    virtual bool init() { return true; }
+    // Reads the abilities' distance to road and grants the first-start bonus items.
+    virtual bool init();
     ~GameBoard() override;
 
     // Not owned; it must outlive the board's use of it. Without a field the board still loads.
@@ -53,8 +74,8 @@ public:
 
     // The line a new creep of that layer walks. subType (-1 random, 0 main, 1 left, 2 right) is
     // resolved in place. Empty, with a log line, when the level has no route for it: the caller
-    // makes no creep then.
-    const Route& getRandomRoute(int layer, int routeIndex, int& subType) const;
+    // makes no creep then. A copy: the route list may be replaced while a creep walks it.
+    Route getRandomRoute(int layer, int routeIndex, int& subType);
     // A copy of the route whose main line passes nearest the point, nearer than distance (which
     // receives the distance found); an empty route, distance unchanged, when none is.
     TripleRoute getRoute(int unused, const eng::Vec2& point, float& distance, bool skipHeroOnly) const;
@@ -71,6 +92,100 @@ public:
     virtual GameMode getGameMode() const { return _mode; }
     virtual int getCurrentLevelIndex() const { return _levelIndex; }
 
+    // A new battle's stream and unit numbering (the battle scene seeds it; tests and replays too).
+    void setSeed(std::uint64_t seed);
+    BoardRandom& random() { return _random; }
+    int nextUnitId() { return ++_lastUnitId; }
+    // The sink of achievements, analytics and the leaderboard (the standard one by default).
+    void setReports(BattleReports* reports) { _reports = reports ? reports : &BattleReports::standard(); }
+
+    // One step of the battle (the field calls it with kStep).
+    virtual void update(float dt);
+    // Runs as many whole steps as the frame time (times the speed) holds, the rest carried over.
+    void advance(float frameSeconds, int speed = 1);
+    double getBattleTime() const { return _battleTime; }
+    long long getStepCount() const { return _steps; }
+
+    void addUnit(const UnitPtr& unit);
+    // A unit an ability placed for a limited time (it is added too); it leaves when its time is up.
+    void addTimedUnit(const UnitPtr& unit, float seconds);
+    // A creep of that description ("ini/units/" + name + ".xml"); null when there is none.
+    UnitPtr buildCreep(const std::string& name);
+    // A creep on a route of the level (the waves); null, changing nothing, when it cannot be made.
+    UnitPtr createCreep(const std::string& name, int subType, int routeIndex);
+    // A creep on the given points, standing at the position (battle events).
+    UnitPtr createCreep(const std::string& name, const std::vector<eng::Vec2>& points,
+                        const eng::Vec2& position);
+    // A bonus item used in battle, placed only near a route of its layer.
+    UnitPtr createBonusItem(const eng::Vec2& point, const std::string& name);
+    void getTargetsByRadius(Units& list, const eng::Vec2& point, float radius) const;
+    void lockUnits();
+    void unlockUnits();
+    bool isLocked() const { return _lock > 0; }
+
+    void refreshTargetsForTowers();
+    // The targets the unit would hold after this frame's choice, by the plain walk of the units
+    // vector: the reference the grid-backed choice keeps to.
+    Units chooseTargetsByScan(const Unit* unit) const;
+    bool checkAvailableTarget(const Unit* target, const Unit* attacker) const;
+    bool checkTargetBySector(const Unit* target, const Unit* attacker) const;
+    void applyDamageBySector(Unit* attacker);
+    // The attacker's shot visual toward the target, on the field.
+    void showShotEffect(Unit* from, Unit* to);
+    // A shooter with a bullet fires it; bullets come with the shot visuals and are not made yet.
+    virtual void createBullet(Unit* shooter, Unit* target, unsigned index);
+
+    virtual void dispatchDeathUnits();
+    void preDeath(const UnitPtr& unit);
+    // The unit's death has played: score, and it leaves the field.
+    void death(Unit* unit);
+    // The unit leaves the battle (got through, expired, sold); a creep that finished its route
+    // costs its lives.
+    void remove(const UnitPtr& unit);
+    void finishGame();
+    void event_levelFinished();
+    // The first-start bonus items, once per installation.
+    void checkDefaultBonusesItems();
+    // Empties the battle: every unit is cleared and let go.
+    void clear();
+
+    virtual void onDamage(Unit* damager, Unit* target, float damage);
+    virtual void onKill(Unit* killer, Unit* victim);
+    // Whether the unit's skills take the frame over (abilities come later: never).
+    virtual bool updateUnitSkills(Unit* /*unit*/, float /*dt*/) { return false; }
+    virtual bool isDeathUnit(const Unit* unit) const { return unit->getCurrentHealth() <= 0; }
+    virtual int getScoreForUnit(const Unit* unit) const;
+
+    // What the waves tell the board.
+    void setAllWavesGenerated(bool all) { _allWavesGenerated = all; }
+    void setWaveFinished() { _waveFinished = true; }
+    void setGameStarted() { _gameStarted = true; }
+    void addWaveFinished() { ++_finish.wavesFinished; }
+    virtual bool isGameStarted() const { return _gameStarted; }
+    bool isGameFinished() const { return _finished; }
+
+    const Units& getUnits() const { return _units; }
+    const Units& getPendingUnits() const { return _pending; }
+    const Units& getDyingUnits() const { return _dying; }
+    // Damage dealt and kills, by the id of the unit credited.
+    const std::map<int, float>& getDamageDealt() const { return _damageDealt; }
+    struct Kill {
+        int id;
+        std::string name;
+        int type;
+        float exp;
+    };
+    const std::map<int, std::vector<Kill>>& getKills() const { return _kills; }
+    UnitPtr findUnit(int id) const;
+    FinishObserver& observerFinish() { return _finishObserver; }
+    float getDistanceToRoad() const { return _distanceToRoad; }
+
+    // A hash of the battle's state: units by id (type, position, health, state), counters, the
+    // finish record and the random stream's position.
+    std::uint64_t stateHash() const;
+    // The same, as readable lines (one per unit), for finding where two runs part.
+    std::string stateText() const;
+
     const LevelStartParams& getLevelParams() const { return _params; }
     const FinishLevelParams& getFinishParams() const { return _finish; }
     const std::vector<TowerPlaseDef>& getTowerPlaceDefs() const { return _placeDefs; }
@@ -83,18 +198,41 @@ public:
     double getStartTime() const { return _startTime; }
 
 protected:
-    // Where the start money and lives go; the counters take them over.
     // The battle's counters (gears and lives); the online boards route them to their own kinds.
     virtual void setStartScore(int score);
     virtual void setStartHealth(int health);
+    virtual void addLevelScore(int money);
+    virtual void subHealth(int lives);
+    virtual void writeGameScore();
+    virtual int getLives() const;
     virtual void createHeroes() {}
+    virtual void checkGameFinished();
+    virtual void onFinishGame(bool win);
+    // The waves' step (the wave generator comes later).
+    virtual void updateWaves(float /*dt*/) {}
+    // The tower table and the heroes re-check what the player has unlocked (they come later).
+    virtual void recheckUnlocks() {}
     virtual void online_onGameStarted() {}
+    virtual void online_onGameFinished() {}
+    virtual void online_onCreepWasCreated(Unit* /*creep*/) {}
+    virtual void online_onBonusItemWasUsed(const std::string& /*name*/, const eng::Vec2& /*point*/) {}
 
     int _startScore = 0;
     int _startHealth = 0;
 
 private:
     bool heroesWanted() const;
+    void updateTimedUnits(float dt);
+    void checkWaveFinished();
+    bool hasCreeps() const;
+    Units chooseTargets(const Unit* unit) const;
+    Units keptTargets(const Unit* unit, size_t wanted) const;
+    void reviveUnit(const UnitPtr& unit);
+    bool isInsideBoard(const eng::Vec2& point) const;
+    UnitPtr placeCreep(const UnitPtr& creep);
+    void achievement(const std::string& key, int amount);
+    void awardFirstTime(const std::string& key, int amount);
+    float isometric() const;
 
     BattleField* _field = nullptr;
     int _levelIndex = 0;
@@ -112,4 +250,37 @@ private:
     std::map<std::string, sx::EventsList> _events;
     eng::Size _size;
     double _startTime = 0;
+
+    Units _units;
+    Units _pending;
+    Units _dying;
+    struct TimedUnit {
+        UnitPtr unit;
+        float secondsLeft;
+    };
+    std::vector<TimedUnit> _timed;
+    int _lock = 0;
+    std::map<int, float> _damageDealt;
+    std::map<int, std::vector<Kill>> _kills;
+    // Units already rewarded and counted: a unit dies, pays and counts once.
+    std::set<int> _rewarded;
+    std::set<int> _killed;
+    std::set<int> _scored;
+    bool _gameStarted = false;
+    bool _allWavesGenerated = false;
+    bool _finished = false;
+    bool _waveFinished = false;
+    bool _leaderboardReported = false;
+    BoardRandom _random;
+    int _lastUnitId = 0;
+    double _battleTime = 0;
+    float _frameRest = 0;
+    long long _steps = 0;
+    float _distanceToRoad = 0;
+    mutable float _isometric = 0;
+    BattleReports* _reports = &BattleReports::standard();
+    FinishObserver _finishObserver;
+    TargetGrid _grid;
+    std::vector<int> _troopIndexes;
+    std::vector<int> _otherIndexes;
 };

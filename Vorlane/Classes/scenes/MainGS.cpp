@@ -1,13 +1,15 @@
 #include "scenes/MainGS.h"
 
+#include "Config.h"
+#include "scenes/SceneResources.h"
+#include "scenes/map/MapLayer.h"
+
 #include "engine/base/Log.h"
 #include "engine/director/Director.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/scene/Layer.h"
-#include "engine/sprite/SpriteFrameCache.h"
 #include "sx/Audio/AudioEngine.h"
 #include "sx/Audio/SoundNames.h"
-#include "sx/ImageManager.h"
 #include "sx/loadxml/xmlLoader.h"
 
 #include <pugixml.hpp>
@@ -22,15 +24,7 @@ public:
 
     bool loadXmlEntity(const std::string& tag, const pugi::xml_node& element) override {
         if (tag != "resources") return LayerExt::loadXmlEntity(tag, element);
-        for (pugi::xml_node atlas : element.child("atlases").children()) {
-            const std::string path = atlas.attribute("path").as_string();
-            const std::string prefix = atlas.attribute("prefix").as_string();
-            if (!prefix.empty()) {
-                sx::ImageManager::shared().load_plist(path, prefix);
-            } else if (!eng::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(path)) {
-                eng::log("MainGS: atlas [%s] not loaded", path.c_str());
-            }
-        }
+        scenes::loadAtlases(element.child("atlases"));
         return true;
     }
 
@@ -52,17 +46,17 @@ public:
     }
 
     Callback get_callback_by_description(const std::string& name) override {
-        if (name == "pushGame") {
-            return [this](eng::Ref*) {
-                eng::Node* notice = getChildByName("notice");
-                auto action = getAction("pushgame");
-                if (notice && action) {
-                    notice->stopAllActions();
-                    notice->runAction(action->clone().get());
-                }
-            };
-        }
+        // No full-screen advertisement on this desktop, and the atlases are in: straight to the map.
+        if (name == "pushGame")
+            return [](eng::Ref*) { eng::Director::getInstance()->pushScene(MapLayer::createScene().ptr()); };
         if (name == "exit") return [](eng::Ref*) { eng::Director::getInstance()->end(); };
+        for (const char* screen : {"settings", "about"})
+            if (name == screen) return [name](eng::Ref*) { logScreenNotBuilt(name); };
+        for (const char* platform : {"moreApps", "showvideo"})
+            if (name == platform)
+                return [name](eng::Ref*) {
+                    eng::log("MainGS: [%s] has no platform service here", name.c_str());
+                };
         return LayerExt::get_callback_by_description(name);
     }
 };
@@ -86,6 +80,10 @@ bool MainGS::init() {
     }
     addChild(_menu.ptr());
     sx::listenForBackKey(_menu.ptr(), [menu = menu.get()] { menu->askToQuit(); });
+    const Config& config = Config::shared();
+    if (!config.get<bool>("hideMainLogo")) menu->runEvent("showLogo");
+    // The atlases load with the description, so the preloading has ended here.
+    menu->runEvent(config.get<bool>("hideMoreButton") ? "resourcesloaded2" : "resourcesloaded");
     return true;
 }
 

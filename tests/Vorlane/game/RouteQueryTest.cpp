@@ -63,7 +63,7 @@ TEST_F(RouteQueryTest, HeroRoadIsAmongTheCandidatesOfItsLayer) {
 
 TEST_F(RouteQueryTest, RandomSubTypeIsResolvedForTheCaller) {
     board->setCreepsRoutes({route(kUnitLayerEarth, 0)});
-    sx::setRandomSeed(5);
+    board->setSeed(5);
     bool seen[3] = {false, false, false};
     for (int i = 0; i < 60; ++i) {
         int subType = kRouteRandom;
@@ -81,10 +81,19 @@ TEST_F(RouteQueryTest, MissingSideLineFallsBackToTheMainLine) {
     r.left.clear();
     board->setCreepsRoutes({r});
     int subType = kRouteLeft;
-    EXPECT_EQ(&board->getRandomRoute(kUnitLayerEarth, 0, subType), &board->getCreepsRoutes()[0].main);
+    EXPECT_EQ(board->getRandomRoute(kUnitLayerEarth, 0, subType), board->getCreepsRoutes()[0].main);
     EXPECT_EQ(subType, kRouteMain);
     subType = kRouteRight;
-    EXPECT_EQ(&board->getRandomRoute(kUnitLayerEarth, 0, subType), &board->getCreepsRoutes()[0].right);
+    EXPECT_EQ(board->getRandomRoute(kUnitLayerEarth, 0, subType), board->getCreepsRoutes()[0].right);
+}
+
+TEST_F(RouteQueryTest, AChosenLineOutlivesTheRouteListItCameFrom) {
+    board->setCreepsRoutes({route(kUnitLayerEarth, 0)});
+    int subType = kRouteMain;
+    const Route line = board->getRandomRoute(kUnitLayerEarth, 0, subType);
+    const Route expected = board->getCreepsRoutes()[0].main;
+    board->setCreepsRoutes({route(kUnitLayerEarth, 500)});
+    EXPECT_EQ(line, expected);
 }
 
 TEST_F(RouteQueryTest, GetRouteFindsTheNearestMainLine) {

@@ -1,5 +1,7 @@
 #include "scenes/MainGS.h"
 #include "scenes/SplashScene.h"
+#include "scenes/map/MapLayer.h"
+#include "sx/SmartScene.h"
 
 #include "../StartupTest.h"
 
@@ -45,18 +47,29 @@ TEST_F(MainGSTest, TheMenuShowsTheTextsOfTheLanguageAndPlaysItsMusic) {
     }
 }
 
-TEST_F(MainGSTest, PlayShowsTheNoticeAndExitEndsTheGame) {
+TEST_F(MainGSTest, PlayPushesTheMapWithItsMusicAndExitEndsTheGame) {
     MainGS* menu = runMenu();
     ASSERT_NE(menu, nullptr);
-    eng::Node* notice = menu->getMenu()->getChildByName("notice");
-    ASSERT_NE(notice, nullptr);
-    EXPECT_EQ(notice->getOpacity(), 0);
     menu->getMenu()->get_callback_by_description("pushGame")(nullptr);
-    step(kStep, 40);
-    EXPECT_EQ(notice->getOpacity(), 255);
-    step(kStep, 120);
-    EXPECT_EQ(notice->getOpacity(), 0);
+    step();
+    auto* map = dynamic_cast<sx::SmartScene*>(director()->getRunningScene());
+    ASSERT_NE(map, nullptr);
+    EXPECT_NE(dynamic_cast<MapLayer*>(map->getMainLayer()), nullptr);
+    const int music = sx::AudioEngine::shared().musicNumber();
+    ASSERT_NE(music, -1);
+    EXPECT_NE(device()->getFile(music).find("audio/music/map.mp3"), std::string::npos);
+    // The back key closes the map: the menu again.
+    director()->getView()->keyPressed(eng::KeyCode::Back);
+    director()->getView()->keyReleased(eng::KeyCode::Back);
+    step();
+    EXPECT_EQ(director()->getRunningScene(), menu);
 
+    for (const char* name : {"settings", "about", "moreApps", "showvideo"}) {
+        auto callback = menu->getMenu()->get_callback_by_description(name);
+        ASSERT_TRUE(callback) << name;
+        callback(nullptr);
+    }
+    EXPECT_TRUE(logged("the screen [settings] does not exist yet"));
     EXPECT_FALSE(director()->isEnding());
     menu->getMenu()->get_callback_by_description("exit")(nullptr);
     EXPECT_TRUE(director()->isEnding());

@@ -572,3 +572,50 @@ TEST_F(ContentCheckTest, HostileContentIsReadSafely) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ContentCheckTest, AUnitTakesItsLayerFromItsTemplates) {
+    write("ini/units/creep_runner.xml", "<unit/>");
+    write("ini/units/sky_base.xml", R"(<unit unitlayer="sea"/>)");
+    write("ini/units/creep_flyer.xml", R"(<unit template="ini/units/sky_base.xml"/>)");
+    EXPECT_TRUE(has(check(), "no route of layer [sea] for creep [creep_flyer]"));
+}
+
+TEST_F(ContentCheckTest, UnitDescriptionsAreCheckedByTheirFormatMachineAndEvents) {
+    write("ini/units/creep_runner.xml", "<unit/>");
+    write("ini/units/creep_flyer.xml", R"(<unit unitlayer="sky" template="ini/units/loop_a.xml"/>)");
+    write("ini/units/loop_a.xml", R"(<unit template="ini/units/loop_b.xml"/>)");
+    write("ini/units/loop_b.xml", R"(<unit template="ini/units/loop_a.xml"/>)");
+    write("ini/units/broken.xml", R"(<unit lifecost="-1" speed="3" unitlayer="ground">
+  <machine_unit start_state="flying">
+    <transitions><sleep move="move"/><walk move="move"/><move jump="stop"/><stop die="grave"/></transitions>
+  </machine_unit>
+  <effects><positive fireResist="0"/></effects>
+  <events><list name="on_move"/><list name="on_fly"/><list name="on_rotate90"/></events>
+  <children><node type="sprite" name="body" image="creeps::nothing.png"/></children>
+</unit>)");
+    const auto lines = check();
+    const std::vector<std::string> expected = {
+        "unit templates loop: ini/units/creep_flyer.xml -> ini/units/loop_a.xml -> ini/units/loop_b.xml -> "
+        "ini/units/loop_a.xml",
+        "broken.xml:1: attribute [lifecost] of [unit]: [-1] is below 0",
+        "broken.xml:1: unknown attribute [speed] of [unit]",
+        "broken.xml:1: attribute [unitlayer] of [unit]: [ground]",
+        "broken.xml:2: attribute [start_state] of [machine_unit]: [flying]",
+        "broken.xml:3: transition from unknown state [walk]",
+        "broken.xml:3: unknown event [jump]",
+        "broken.xml:3: transition to unknown state [grave]",
+        "broken.xml:5: attribute [fireResist] of [positive]: [0]",
+        "broken.xml:6: event list [on_fly] is never run by a unit",
+        "broken.xml:7: picture [creeps::nothing.png] is in no atlas",
+    };
+    for (const std::string& fragment : expected)
+        EXPECT_TRUE(has(lines, fragment)) << fragment << "\n" << joined(lines);
+    EXPECT_FALSE(has(lines, "on_rotate90")) << joined(lines);
+    // The flyer's layer comes from its own attribute, ahead of its templates: no route problem.
+    EXPECT_FALSE(has(lines, "no route of layer")) << joined(lines);
+    EXPECT_FALSE(has(lines, "on_move")) << joined(lines);
+}
+
+}  // namespace

@@ -1,0 +1,172 @@
+#include "game/BattleScenario.h"
+
+#include <algorithm>
+
+#include <pugixml.hpp>
+
+#include "engine/base/Log.h"
+#include "engine/platform/FileUtils.h"
+#include "game/RouteSubType.h"
+#include "game/gameboard.h"
+#include "support/ScoreCounter.h"
+#include "sx/schema/Schema.h"
+
+namespace {
+
+using sx::schema::Kind;
+using sx::schema::Type;
+
+const std::vector<std::string> kExpectNames = {"lives", "money",  "score",    "alive",
+                                               "dying", "killed", "finished", "stars"};
+
+const sx::schema::Declaration kScenario("scenario", "", [](Type& type) {
+    type.attribute("level", Kind::Int).atLeast(0).fallback("0");
+    type.attribute("mode", Kind::Word)
+        .words({"normal", "hard", "survival", "multiplayer"})
+        .fallback("normal");
+    type.attribute("seed", Kind::Int).atLeast(0).fallback("1");
+    type.child("spawn", "scenario/spawn").child("place", "scenario/place").child("expect", "scenario/expect");
+});
+const sx::schema::Declaration kSpawn("scenario/spawn", "", [](Type& type) {
+    type.attribute("step", Kind::Int).atLeast(0).fallback("0");
+    type.attribute("creep", Kind::Text).required();
+    type.attribute("route", Kind::Int).atLeast(0).fallback("0");
+    type.attribute("line", Kind::Word).words({"main", "left", "right", "random"}).fallback("random");
+});
+const sx::schema::Declaration kPlace("scenario/place", "", [](Type& type) {
+    type.attribute("step", Kind::Int).atLeast(0).fallback("0");
+    type.attribute("unit", Kind::Text).required();
+    type.attribute("x", Kind::Float).fallback("0").attribute("y", Kind::Float).fallback("0");
+});
+const sx::schema::Declaration kExpect("scenario/expect", "", [](Type& type) {
+    type.attribute("step", Kind::Int).atLeast(0).required();
+    for (const std::string& name : kExpectNames)
+        type.attribute(name, name == "finished" ? Kind::Bool : Kind::Int);
+});
+
+GameMode modeOf(const std::string& word) {
+    if (word == "hard") return GameMode::hard;
+    if (word == "survival") return GameMode::survival;
+    if (word == "multiplayer") return GameMode::multiplayer;
+    return GameMode::normal;
+}
+
+int lineOf(const std::string& text, std::ptrdiff_t offset) {
+    return 1 + static_cast<int>(std::count(
+                   text.begin(), text.begin() + std::min<std::ptrdiff_t>(offset, text.size()), '\n'));
+}
+
+}  // namespace
+
+bool BattleScenario::load(const std::string& path) {
+    auto* files = eng::FileUtils::getInstance();
+    if (!files->isFileExist(path)) {
+        eng::log("scenario [%s] cannot be read", path.c_str());
+        return false;
+    }
+    return loadFromText(files->getStringFromFile(path), path);
+}
+
+bool BattleScenario::loadFromText(const std::string& text, const std::string& fileName) {
+    name = fileName;
+    pugi::xml_document document;
+    if (!document.load_buffer(text.data(), text.size()) || !document.document_element()) {
+        eng::log("scenario [%s] cannot be parsed", fileName.c_str());
+        return false;
+    }
+    const pugi::xml_node root = document.document_element();
+    const sx::schema::Reader read("scenario", root, fileName);
+    level = read.integer("level");
+    mode = modeOf(read.text("mode"));
+    seed = static_cast<std::uint64_t>(read.integer("seed"));
+    spawns.clear();
+    places.clear();
+    expects.clear();
+    for (const pugi::xml_node& row : root.children()) {
+        if (row.type() != pugi::node_element) continue;
+        const std::string tag = row.name();
+        if (tag == "spawn") {
+            const sx::schema::Reader r("scenario/spawn", row, fileName);
+            spawns.push_back(
+                {r.integer("step"), r.text("creep"), r.integer("route"), strToRouteSubType(r.text("line"))});
+        } else if (tag == "place") {
+            const sx::schema::Reader r("scenario/place", row, fileName);
+            places.push_back({r.integer("step"), r.text("unit"), {r.number("x"), r.number("y")}});
+        } else if (tag == "expect") {
+            const sx::schema::Reader r("scenario/expect", row, fileName);
+            Expect expect;
+            expect.step = r.integer("step");
+            expect.line = lineOf(text, row.offset_debug());
+            for (const std::string& key : kExpectNames)
+                if (row.attribute(key.c_str()))
+                    expect.values[key] =
+                        key == "finished" ? (r.flag(key) ? "yes" : "no") : std::to_string(r.integer(key));
+            expects.push_back(std::move(expect));
+        } else {
+            eng::log("scenario [%s]: unknown row [%s]; ignored", fileName.c_str(), tag.c_str());
+        }
+    }
+    return true;
+}
+
+std::map<std::string, std::string> BattleScenario::observe(const GameBoard& board) {
+    const ScoreCounter& counter = ScoreCounter::shared();
+    int alive = 0;
+    for (const GameBoard::UnitPtr& unit : board.getUnits()) alive += unit->getType() == kUnitCreep;
+    for (const GameBoard::UnitPtr& unit : board.getPendingUnits()) alive += unit->getType() == kUnitCreep;
+    const FinishLevelParams& finish = board.getFinishParams();
+    return {
+        {"lives", std::to_string(counter.getMoney(ScoreCounter::Lives))},
+        {"money", std::to_string(counter.getMoney(ScoreCounter::Gears))},
+        {"score", std::to_string(finish.score)},
+        {"alive", std::to_string(alive)},
+        {"dying", std::to_string(board.getDyingUnits().size())},
+        {"killed", std::to_string(finish.creepsKilled)},
+        {"finished", board.isGameFinished() ? "yes" : "no"},
+        {"stars", std::to_string(board.isGameFinished() ? finish.stars : 0)},
+    };
+}
+
+std::vector<std::string> BattleScenario::run(GameBoard& board) const {
+    std::vector<std::string> failures;
+    board.setSeed(seed);
+    board.loadLevel(level, mode);
+    long last = 0, lastSpawn = -1;
+    for (const Expect& e : expects) last = std::max(last, e.step);
+    for (const Spawn& s : spawns) lastSpawn = std::max(lastSpawn, s.step);
+    if (lastSpawn < 0) board.setAllWavesGenerated(true);
+    for (long step = 0; step <= last; ++step) {
+        for (const Expect& e : expects) {
+            if (e.step != step) continue;
+            const auto seen = observe(board);
+            for (const auto& [key, expected] : e.values) {
+                const std::string& actual = seen.at(key);
+                if (actual != expected)
+                    failures.push_back(name + ":" + std::to_string(e.line) + ": after step " +
+                                       std::to_string(step) + ": " + key + " is " + actual + ", expected " +
+                                       expected);
+            }
+        }
+        for (const Place& p : places) {
+            if (p.step != step) continue;
+            auto unit = Unit::create(&board, "ini/units", p.unit + ".xml");
+            if (!unit) continue;
+            unit->setName(p.unit);
+            unit->getMover().setLocation(p.position);
+            unit->setPosition(p.position);
+            board.addUnit(unit);
+        }
+        for (const Spawn& s : spawns) {
+            if (s.step != step) continue;
+            if (!board.createCreep(s.creep, s.line, s.route))
+                failures.push_back(name + ": step " + std::to_string(step) + ": creep [" + s.creep +
+                                   "] was not made");
+        }
+        if (step == lastSpawn) {
+            board.setWaveFinished();
+            board.setAllWavesGenerated(true);
+        }
+        if (step < last) board.update(GameBoard::kStep);
+    }
+    return failures;
+}
