@@ -9,6 +9,7 @@
 #include <chrono>
 #include <random>
 
+#include "BattleSetup.h"
 #include "BenchFolder.h"
 #include "Config.h"
 #include "engine/base/Log.h"
@@ -43,19 +44,8 @@ public:
         board->setSeed(5);
         board->loadLevel(2, GameMode::normal);
         std::mt19937 random(42);
-        const char* kinds[] = {"creep_runner", "creep_grunt", "creep_tank", "creep_flyer", "creep_raft"};
+        spreadCreeps(*board, creeps, random);
         const int routes = static_cast<int>(board->getCreepsRoutes().size());
-        for (int i = 0; i < creeps; ++i) {
-            auto creep = board->createCreep(kinds[i % 5], kRouteRandom, static_cast<int>(random() % routes));
-            if (!creep) continue;
-            // Spread along the route, then slowed so that none reaches its end while measured.
-            Mover& mover = creep->getMover();
-            const int hops = static_cast<int>(random() % 300);
-            for (int h = 0; h < hops && mover.getRouteCurrentSegment() + 2 < mover.getRoute().size(); ++h)
-                mover.update(0.1f);
-            mover.setDefaultVelocity(0.5f);
-            mover.setVelocity(0.5f);
-        }
         // Towers beside the roads, at points of the main lines.
         for (int t = 0; t < 100; ++t) {
             const TripleRoute& route = board->getCreepsRoutes()[static_cast<size_t>(t) % routes];

@@ -9,6 +9,8 @@ cd "$root" || exit 2
 rules=(
   "engine:sx Vorlane services app server tools"
   "sx:Vorlane services app server tools"
+  "protocol:engine sx Vorlane services app server tools"
+  "Vorlane:server"
 )
 
 status=0

@@ -12,6 +12,7 @@ PACKAGES=(
   libgles-dev libegl-dev
   fonts-dejavu-core
   sox lame
+  libcairo2-dev
   clang libclang-rt-14-dev
 )
 

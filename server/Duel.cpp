@@ -1,6 +1,7 @@
 // The rounds of a duel: loading, the snapshot relay, the verdict and the rematch. Each round is
 // decided once; the decision and the change of both players' counts commit together.
 
+#include <algorithm>
 #include <limits>
 
 #include "protocol/Answers.h"
@@ -55,7 +56,7 @@ std::optional<bool> verdict(const GameRecord& game, int side) {
 }
 
 void save(Transaction& tx, const Rules& rules, const GameRecord& game) {
-    tx.put(gameKey(game.id), game.encode(), rules.gameTtlMs);
+    tx.put(gameKey(game.id), game.encode(), rules.gameTtlMs, false);
 }
 
 void startRound(Transaction& tx, const Rules& rules, GameRecord& game, std::int64_t now) {
@@ -136,8 +137,10 @@ StepOutcome synchronizeStep(Transaction& tx, const Rules& rules, std::int64_t pl
         } else {
             me.nextSnapshot = static_cast<std::int64_t>(snapshot->id) + 1;
             me.fresh = true;
-            me.health = snapshot->health;
-            me.score = static_cast<std::int64_t>(snapshot->score);
+            // Bounded: the record keeps them as signed integers, and a cast of a huge double is
+            // undefined.
+            me.health = std::min<std::uint64_t>(snapshot->health, 1u << 30);
+            me.score = static_cast<std::int64_t>(std::clamp(snapshot->score, -1e15, 1e15));
             tx.put(snapshotKey(game.id, side), std::string(gameData), rules.gameTtlMs, false);
             if (snapshot->state == 2) {
                 me.conceded = true;

@@ -30,7 +30,7 @@ std::optional<Ticket> readTicket(Transaction& tx, std::int64_t player) {
 
 void writeTicket(Transaction& tx, const Rules& rules, std::int64_t player, Ticket ticket) {
     tx.put(ticketKey(player), std::to_string(ticket.gameId) + " " + std::to_string(ticket.bet),
-           rules.ticketMs);
+           rules.ticketMs, false);
 }
 
 void grantBotDuel(Transaction& tx, const Rules& rules, std::int64_t player) {
@@ -52,7 +52,7 @@ StepOutcome breakSearch(Transaction& tx, const Rules& rules, std::int64_t player
         if (record && record->phase == Phase::pairing) {
             record->phase = Phase::closed;
             record->brokenBy = record->sideOf(player);
-            tx.put(gameKey(record->id), record->encode(), rules.gameTtlMs);
+            tx.put(gameKey(record->id), record->encode(), rules.gameTtlMs, false);
         }
         // A paired search ends with no bot duel. Once the duel has begun a break changes nothing
         // here: silence decides it.
@@ -88,7 +88,7 @@ StepOutcome newSearch(Transaction& tx, const Rules& rules, std::int64_t player, 
             game.sides[1].player = player;
             game.sides[1].search = word;
             game.sides[1].seenMs = now;
-            tx.put(gameKey(game.id), game.encode(), rules.gameTtlMs);
+            tx.put(gameKey(game.id), game.encode(), rules.gameTtlMs, false);
             writeTicket(tx, rules, *other, {game.id, bet});
             writeTicket(tx, rules, player, {game.id, bet});
             tx.erase(queueKey(bet));
@@ -97,7 +97,7 @@ StepOutcome newSearch(Transaction& tx, const Rules& rules, std::int64_t player, 
             return out;
         }
     }
-    tx.put(queueKey(bet), std::to_string(player), rules.ticketMs);
+    tx.put(queueKey(bet), std::to_string(player), rules.ticketMs, false);
     writeTicket(tx, rules, player, {0, bet});
     return notPaired("waiting");
 }
@@ -127,7 +127,7 @@ StepOutcome searchStep(Transaction& tx, const Rules& rules, std::int64_t player,
         if (now - them.seenMs > rules.ticketMs) {
             game->phase = Phase::closed;
             game->brokenBy = 1 - side;
-            tx.put(gameKey(game->id), game->encode(), rules.gameTtlMs);
+            tx.put(gameKey(game->id), game->encode(), rules.gameTtlMs, false);
             tx.erase(ticketKey(player));
             return notPaired("opponent stopped searching", true);
         }
@@ -137,7 +137,7 @@ StepOutcome searchStep(Transaction& tx, const Rules& rules, std::int64_t player,
             game->phase = Phase::loading;
             me.seenMs = them.seenMs = now;
         }
-        tx.put(gameKey(game->id), game->encode(), rules.gameTtlMs);
+        tx.put(gameKey(game->id), game->encode(), rules.gameTtlMs, false);
         writeTicket(tx, rules, player, *ticket);
         return StepOutcome(result::ok, game->id, them.player, them.search);
     }

@@ -128,9 +128,7 @@ bool Service::handles(std::string_view path) const {
            path == p::loadingReport || path == p::gameFinish || path == p::file;
 }
 
-std::optional<std::int64_t> Service::sessionPlayer(std::string_view token) {
-    if (token.empty() || token.size() > 64) return std::nullopt;
-    const std::string hash = sha256Hex(token);
+std::optional<std::int64_t> Service::sessionPlayer(const std::string& hash) {
     if (auto known = sessions_.find(hash)) return known;
     std::optional<std::string> stored;
     store_.transact([&](Transaction& tx) { stored = tx.get(sessionKey(hash)); });
@@ -150,7 +148,10 @@ ScriptReply Service::handle(const ScriptRequest& request) {
             if (request.path == protocol::path::statistic) return statistic(c);
             return file(c);
         }
-        const auto player = sessionPlayer(request.sessionToken);
+        if (request.sessionToken.empty() || request.sessionToken.size() > 64)
+            return refusal(result::noSession, "no valid session cookie");
+        const std::string session = sha256Hex(request.sessionToken);
+        const auto player = sessionPlayer(session);
         if (!player) return refusal(result::noSession, "no valid session cookie");
         c.player = *player;
         const auto id = c.integer(field::id, 1, INT64_MAX);
@@ -161,7 +162,6 @@ ScriptReply Service::handle(const ScriptRequest& request) {
             reply.player = c.player;
             return reply;
         }
-        const std::string session = sha256Hex(request.sessionToken);
         if (!guard_.allow(session)) return refusal(result::tooMany, "rate limit");
         ScriptReply reply;
         if (request.path == protocol::path::findOpponent)
@@ -207,7 +207,12 @@ ScriptReply Service::findOpponent(Context& c) {
     if (!bet || !search) return badRequest("\"bet\" or \"state\" missing or malformed");
     StepOutcome out;
     const std::int64_t now = nowMs();
-    store_.transact([&](Transaction& tx) { out = searchStep(tx, rules_, c.player, *bet, *search, now); });
+    {
+        // Every searcher of a bet reads its one waiting place: in turn here, a store that retries
+        // on a changed record (Redis) retries only against other processes.
+        std::lock_guard lock(searchMutex_);
+        store_.transact([&](Transaction& tx) { out = searchStep(tx, rules_, c.player, *bet, *search, now); });
+    }
     store_.touchPresence(c.player);
     AnswerWriter w(out.result);
     if (out.result == result::ok && out.opponent) {

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 
@@ -52,7 +53,8 @@ private:
     ScriptReply gameFinish(Context& c);
     ScriptReply file(Context& c);
 
-    std::optional<std::int64_t> sessionPlayer(std::string_view token);
+    // The player of the session whose token has this hash.
+    std::optional<std::int64_t> sessionPlayer(const std::string& hash);
 
     Store& store_;
     Rules rules_;
@@ -60,6 +62,7 @@ private:
     std::string clientIdKey_;
     SessionGuard guard_;
     SessionCache sessions_;
+    std::mutex searchMutex_;
 };
 
 }  // namespace server

@@ -75,12 +75,14 @@ using RelayedReader = std::function<std::optional<std::string>(const std::string
 
 class SqliteTransaction final : public Transaction {
 public:
-    SqliteTransaction(SqliteStore::Statement& select, std::int64_t now, const RelayedReader& relayed)
-        : select_(select), now_(now), relayed_(relayed) {}
+    SqliteTransaction(SqliteStore::Statement& select, std::int64_t now, const RelayedReader& relayed,
+                      const std::function<void()>& begin)
+        : select_(select), now_(now), relayed_(relayed), begin_(begin) {}
 
 protected:
     std::optional<std::string> read(const std::string& key) override {
         if (auto value = relayed_(key)) return value;
+        begin_();
         Use use{select_};
         select_.bind(1, key).bind(2, now_);
         if (!select_.step()) return std::nullopt;
@@ -91,6 +93,7 @@ private:
     SqliteStore::Statement& select_;
     std::int64_t now_;
     const RelayedReader& relayed_;
+    const std::function<void()>& begin_;
 };
 
 }  // namespace
@@ -253,20 +256,30 @@ void SqliteStore::transact(const std::function<void(Transaction&)>& step) {
     static const char* purge = "DELETE FROM records WHERE expires != 0 AND expires <= ?";
     std::lock_guard lock(mutex_);
     const std::int64_t now = nowMs();
-    exec("BEGIN IMMEDIATE");
+    // The file's transaction begins with the first read or write that needs the file: a step on
+    // records kept in memory only (a snapshot exchange) costs no SQL.
+    bool begun = false;
+    const std::function<void()> begin = [&] {
+        if (begun) return;
+        exec("BEGIN IMMEDIATE");
+        begun = true;
+    };
     try {
         const RelayedReader relayed = [&](const std::string& key) -> std::optional<std::string> {
             const auto it = relayed_.find(key);
             if (it == relayed_.end() || it->second.expiresMs <= now) return std::nullopt;
             return it->second.value;
         };
-        SqliteTransaction transaction(prepared(select), now, relayed);
+        SqliteTransaction transaction(prepared(select), now, relayed, begin);
         step(transaction);
         for (const auto& write : transaction.writes()) {
             relayed_.erase(write.key);
-            if (write.value && !write.durable)
+            if (write.value && !write.durable) {
                 relayed_[write.key] = {*write.value, write.ttlMs > 0 ? now + write.ttlMs : INT64_MAX};
-            else if (write.value)
+                continue;
+            }
+            begin();
+            if (write.value)
                 prepared(upsert)
                     .bind(1, write.key)
                     .bind(2, *write.value)
@@ -275,15 +288,17 @@ void SqliteStore::transact(const std::function<void(Transaction&)>& step) {
             else
                 prepared(remove).bind(1, write.key).run();
         }
+        if (!transaction.counts().empty()) begin();
         for (const auto& c : transaction.counts())
             prepared(counted).bind(1, c.won ? 1 : 0).bind(2, c.scoreDelta).bind(3, c.player).run();
         if (++transactions_ % 4096 == 0) {
+            begin();
             prepared(purge).bind(1, now).run();
             std::erase_if(relayed_, [&](const auto& entry) { return entry.second.expiresMs <= now; });
         }
-        exec("COMMIT");
+        if (begun) exec("COMMIT");
     } catch (...) {
-        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        if (begun) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
         throw;
     }
 }

@@ -37,7 +37,7 @@ public:
     std::optional<std::string> get(const std::string& key);
 
     // ttlMs > 0: the record is gone that many milliseconds after this write. A record that is not
-    // durable is only relayed (a snapshot superseded within a second): a store may keep it in
+    // durable lives seconds to minutes (search tickets, games, snapshots): a store may keep it in
     // memory, where a restart of the process loses it.
     void put(const std::string& key, std::string value, std::int64_t ttlMs, bool durable = true);
     void erase(const std::string& key);

@@ -35,7 +35,10 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (!parse.error.empty()) {
-        std::fprintf(stderr, "vorlane-server: %s (--help lists the settings)\n", parse.error.c_str());
+        std::fprintf(stderr,
+                     "vorlane-server: %s\nusage: vorlane-server [--config FILE] [--NAME VALUE]... (--help "
+                     "lists them)\n",
+                     parse.error.c_str());
         return 2;
     }
     const server::Settings& settings = parse.settings;

@@ -47,7 +47,7 @@ void NodeExt::onLoaded() {
     }
 }
 
-bool NodeExt::setProperty(int property, const std::string& value) {
+bool NodeExt::setProperty(int property, std::string_view value) {
     (void)property;
     (void)value;
     return false;

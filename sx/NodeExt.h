@@ -3,6 +3,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/actions/Action.h"
@@ -51,7 +52,7 @@ public:
     virtual void onLoaded();
     // Hooks asked by the loader before its own table (by number, with the value macro-expanded)
     // and after it (by name, with the value as written). True when handled.
-    virtual bool setProperty(int property, const std::string& value);
+    virtual bool setProperty(int property, std::string_view value);
     virtual bool setProperty(const std::string& property, const std::string& value);
     // Child elements the loader does not know. Base: "paramcollection" fills the parameters.
     virtual bool loadXmlEntity(const std::string& tag, const pugi::xml_node& element);

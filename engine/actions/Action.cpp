@@ -38,9 +38,4 @@ void ActionInterval::startWithTarget(Node* target) {
     _elapsed = 0;
 }
 
-void ActionInterval::step(float dt) {
-    _elapsed += dt;
-    update(_duration > 0 && !isDone() ? static_cast<float>(_elapsed / _duration) : 1.f);
-}
-
 }  // namespace eng

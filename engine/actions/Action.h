@@ -35,6 +35,12 @@ public:
     void setTag(int tag) { _tag = tag; }
 
 protected:
+    friend class ActionManager;
+    // The action inside this one that its next step reaches first, if any: the action manager
+    // asks for it a few elements ahead, so that the chain of a repeat, a sequence and its part
+    // is in the cache by the time the step runs.
+    virtual const Action* partInPlay() const { return nullptr; }
+
     Action() = default;
     // For clone(): gives the copy this action's tag.
     template <class T>
@@ -72,9 +78,14 @@ protected:
 // action on the 60th frame rather than the 61st.
 class ActionInterval : public FiniteTimeAction {
 public:
-    bool isDone() const override { return _elapsed >= _duration - timeTolerance(_duration); }
+    // Final, so that the repeats and the manager's loop call them directly: subclasses shape
+    // their progress in update().
+    bool isDone() const final { return _elapsed >= _duration - timeTolerance(_duration); }
     void startWithTarget(Node* target) override;
-    void step(float dt) override;
+    void step(float dt) final {
+        _elapsed += dt;
+        update(_duration > 0 && !isDone() ? static_cast<float>(_elapsed / _duration) : 1.f);
+    }
     float getElapsed() const { return static_cast<float>(_elapsed); }
     // Time this action has run past its end during the last step (used by sequences and repeats).
     float getOverflow() const { return _elapsed > _duration ? static_cast<float>(_elapsed - _duration) : 0; }

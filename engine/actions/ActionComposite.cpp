@@ -43,11 +43,13 @@ void Sequence::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
     _current = -1;
     _started = 0;
+    _active = nullptr;
 }
 
 void Sequence::stop() {
     for (size_t i = 0; i < _started; ++i) _parts[i].action->stop();
     _started = 0;
+    _active = nullptr;
     ActionInterval::stop();
 }
 
@@ -64,9 +66,19 @@ bool Sequence::play(size_t i, float t) {
 }
 
 void Sequence::update(float t) {
-    if (_parts.empty() || !_target) return;
+    if (!_target) return;
     float time = t * _duration;
     float reach = std::max(time, 0.f) + timeTolerance(_duration);
+    if (_active && reach >= _windowStart && reach < _windowEnd) {
+        // Still in the part of the last update, already started: what play() would do.
+        if (_activeDuration > 0) {
+            float local = (time - _activeStart) / _activeDuration;
+            if (time >= 0) local = std::max(local, 0.f);
+            _active->update(local);
+        }
+        return;
+    }
+    if (_parts.empty()) return;
     int last = static_cast<int>(_parts.size()) - 1;
     int k = std::max(_current, 0);
     while (k < last && _parts[k + 1].start <= reach) ++k;
@@ -85,7 +97,13 @@ void Sequence::update(float t) {
     float local = p.duration > 0 ? (time - p.start) / p.duration : 1;
     // Only an easing below zero takes a part before its start.
     if (time >= 0) local = std::max(local, 0.f);
-    play(k, local);
+    if (!play(k, local)) return;
+    constexpr float kEndless = std::numeric_limits<float>::infinity();
+    _active = p.action.get();
+    _activeStart = p.start;
+    _activeDuration = p.duration;
+    _windowStart = k > 0 ? p.start : -kEndless;
+    _windowEnd = k < last ? _parts[k + 1].start : kEndless;
 }
 
 RefPtr<Action> Sequence::clone() const {

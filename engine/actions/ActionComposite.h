@@ -44,6 +44,7 @@ private:
         float start;
         float duration;
     };
+    const Action* partInPlay() const override { return _active; }
     // Plays part i at local time t (started if it is reached for the first time); false when
     // that stopped this sequence.
     bool play(size_t i, float t);
@@ -51,6 +52,11 @@ private:
     std::vector<Part> _parts;
     int _current = -1;    // the part the last update was in
     size_t _started = 0;  // parts before this have been started
+    // The part the last update was in, and the window of sequence time (as update() reaches it)
+    // in which it stays the part: the frames between two part changes touch nothing else.
+    FiniteTimeAction* _active = nullptr;
+    float _activeStart = 0, _activeDuration = 0;
+    float _windowStart = 0, _windowEnd = 0;
 };
 
 // Runs its parts together, all started at once; its duration is the longest part's. A shorter
@@ -99,6 +105,7 @@ public:
     unsigned getTimes() const { return _times; }
 
 private:
+    const Action* partInPlay() const override { return _inner.get(); }
     void startCycle();
     // False when the cycle stopped this repeat.
     bool finishCycle();
@@ -128,6 +135,8 @@ public:
     ActionInterval* getInnerAction() const { return _inner.get(); }
 
 private:
+    const Action* partInPlay() const override { return _inner.get(); }
+
     RefPtr<ActionInterval> _inner;
 };
 

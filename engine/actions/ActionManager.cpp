@@ -10,43 +10,55 @@ namespace eng {
 ActionManager::ActionManager() = default;
 ActionManager::~ActionManager() = default;
 
+ActionManager::Element* ActionManager::find(const Node* target) {
+    auto it = _byTarget.find(target);
+    return it == _byTarget.end() ? nullptr : &_elements[it->second];
+}
+
+const ActionManager::Element* ActionManager::find(const Node* target) const {
+    auto it = _byTarget.find(target);
+    return it == _byTarget.end() ? nullptr : &_elements[it->second];
+}
+
 void ActionManager::addAction(Action* action, Node* target, bool paused) {
     ENG_ASSERT(action && target, "action and target must not be null");
     if (!action || !target) return;
-    Element* e;
-    auto it = _byTarget.find(target);
-    if (it == _byTarget.end()) {
-        auto owned = std::make_unique<Element>();
-        owned->target = target;
-        owned->paused = paused;
-        e = owned.get();
-        _elements.push_back(std::move(owned));
-        _byTarget[target] = e;
-    } else {
-        e = it->second;
+    Element* e = find(target);
+    if (!e) {
+        _byTarget[target] = static_cast<std::uint32_t>(_elements.size());
+        e = &_elements.emplace_back();
+        e->target = target;
+        e->paused = paused;
     }
-    e->actions.push_back({RefPtr<Action>(action), _frame + 1});
+    Slot slot{RefPtr<Action>(action), _frame + 1};
+    if (!e->first.action) {
+        e->first = std::move(slot);
+    } else {
+        e->more.push_back(std::move(slot));
+    }
     action->startWithTarget(target);
 }
 
-void ActionManager::removeSlot(Element& e, size_t i, bool stop) {
-    RefPtr<Action> a = std::move(e.actions[i].action);
-    e.actions[i].action = nullptr;
+void ActionManager::removeSlot(Element& e, std::size_t j, bool stop) {
+    Slot& s = e.slot(j);
+    if (s.removed) return;
+    s.removed = true;
     if (!e.holey) {
         e.holey = true;
-        _holey.push_back(&e);
+        _holey.push_back(static_cast<std::uint32_t>(&e - _elements.data()));
     }
-    if (a && stop) a->stop();
+    // The slot still holds the action, so stopping cannot free it under a caller.
+    if (stop) s.action->stop();
 }
 
 void ActionManager::removeAction(Action* action) {
     if (!action || !action->getOriginalTarget()) return;
-    auto it = _byTarget.find(action->getOriginalTarget());
-    if (it == _byTarget.end()) return;
-    Element& e = *it->second;
-    for (size_t i = 0; i < e.actions.size(); ++i) {
-        if (e.actions[i].action.get() == action) {
-            removeSlot(e, i);
+    Element* e = find(action->getOriginalTarget());
+    if (!e) return;
+    for (std::size_t j = 0, n = e->size(); j < n; ++j) {
+        const Slot& s = e->slot(j);
+        if (!s.removed && s.action.get() == action) {
+            removeSlot(*e, j);
             break;
         }
     }
@@ -54,12 +66,12 @@ void ActionManager::removeAction(Action* action) {
 }
 
 void ActionManager::removeActionByTag(int tag, const Node* target) {
-    auto it = _byTarget.find(target);
-    if (it == _byTarget.end()) return;
-    Element& e = *it->second;
-    for (size_t i = 0; i < e.actions.size(); ++i) {
-        if (e.actions[i].action && e.actions[i].action->getTag() == tag) {
-            removeSlot(e, i);
+    Element* e = find(target);
+    if (!e) return;
+    for (std::size_t j = 0, n = e->size(); j < n; ++j) {
+        const Slot& s = e->slot(j);
+        if (!s.removed && s.action->getTag() == tag) {
+            removeSlot(*e, j);
             break;
         }
     }
@@ -67,11 +79,14 @@ void ActionManager::removeActionByTag(int tag, const Node* target) {
 }
 
 void ActionManager::removeAllActionsByTag(int tag, const Node* target) {
-    auto it = _byTarget.find(target);
-    if (it == _byTarget.end()) return;
-    Element& e = *it->second;
-    for (size_t i = 0; i < e.actions.size(); ++i)
-        if (e.actions[i].action && e.actions[i].action->getTag() == tag) removeSlot(e, i);
+    Element* e = find(target);
+    if (!e) return;
+    // A stop may add actions to this node: the count is read again each time, the element too.
+    const std::uint32_t index = static_cast<std::uint32_t>(e - _elements.data());
+    for (std::size_t j = 0; j < _elements[index].size(); ++j) {
+        Element& el = _elements[index];
+        if (!el.slot(j).removed && el.slot(j).action->getTag() == tag) removeSlot(el, j);
+    }
     collectGarbage();
 }
 
@@ -86,12 +101,13 @@ void ActionManager::forgetTarget(const Node* target) {
 void ActionManager::removeElement(const Node* target, bool stop) {
     auto it = _byTarget.find(target);
     if (it == _byTarget.end()) return;
-    Element* e = it->second;
+    const std::uint32_t index = it->second;
     _byTarget.erase(it);
-    e->dead = true;
-    e->target = nullptr;
+    _elements[index].dead = true;
+    _elements[index].target = nullptr;
     _hasDeadElements = true;
-    for (size_t i = 0; i < e->actions.size(); ++i) removeSlot(*e, i, stop);
+    // Slots stopped here may start actions on other nodes, which may grow the elements.
+    for (std::size_t j = 0; j < _elements[index].size(); ++j) removeSlot(_elements[index], j, stop);
     collectGarbage();
 }
 
@@ -99,85 +115,140 @@ void ActionManager::removeAllActions() {
     std::vector<const Node*> targets;
     for (auto& [t, _] : _byTarget) targets.push_back(t);
     for (const Node* t : targets) removeAllActionsFromTarget(t);
+    dropDeadElements();
 }
 
 Action* ActionManager::getActionByTag(int tag, const Node* target) const {
-    auto it = _byTarget.find(target);
-    if (it == _byTarget.end()) return nullptr;
-    for (auto& s : it->second->actions)
-        if (s.action && s.action->getTag() == tag) return s.action.get();
+    const Element* e = find(target);
+    if (!e) return nullptr;
+    for (std::size_t j = 0, n = e->size(); j < n; ++j) {
+        const Slot& s = e->slot(j);
+        if (!s.removed && s.action->getTag() == tag) return s.action.get();
+    }
     return nullptr;
 }
 
 size_t ActionManager::getNumberOfRunningActionsInTarget(const Node* target) const {
-    auto it = _byTarget.find(target);
-    if (it == _byTarget.end()) return 0;
-    return std::count_if(it->second->actions.begin(), it->second->actions.end(),
-                         [](const Slot& s) { return s.action != nullptr; });
+    const Element* e = find(target);
+    if (!e) return 0;
+    std::size_t running = 0;
+    for (std::size_t j = 0, n = e->size(); j < n; ++j) running += e->slot(j).removed ? 0 : 1;
+    return running;
 }
 
 void ActionManager::pauseTarget(const Node* target) {
-    if (auto it = _byTarget.find(target); it != _byTarget.end()) it->second->paused = true;
+    if (Element* e = find(target)) e->paused = true;
 }
 
 void ActionManager::resumeTarget(const Node* target) {
-    if (auto it = _byTarget.find(target); it != _byTarget.end()) it->second->paused = false;
+    if (Element* e = find(target)) e->paused = false;
 }
 
 bool ActionManager::isTargetPaused(const Node* target) const {
-    auto it = _byTarget.find(target);
-    return it != _byTarget.end() && it->second->paused;
+    const Element* e = find(target);
+    return e && e->paused;
 }
 
 void ActionManager::update(float dt) {
     ++_updating;
     const std::uint64_t frame = ++_frame;
-    const size_t n = _elements.size();
-    for (size_t i = 0; i < n; ++i) {
-        // Thousands of nodes run actions at once; each step chases pointers into a different node
-        // and action tree, so fetch a few elements ahead while this one runs.
-        if (i + 8 < n) __builtin_prefetch(_elements[i + 8].get());
-        if (i + 4 < n) {
-            const Element* ahead = _elements[i + 4].get();
-            __builtin_prefetch(ahead->target);
-            if (!ahead->actions.empty()) __builtin_prefetch(ahead->actions.data());
+    // Elements added by a step join the vector (which may move it) and wait for the next frame.
+    const std::size_t n = _elements.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        // Each step reaches into a node and a chain of actions (a repeat, its sequence, the
+        // sequence's part) elsewhere in memory. Ask for them ahead, one link of the chain per
+        // stage, each stage reading only what the one before it brought in, so that the misses
+        // of several elements overlap instead of following one another.
+        if (i + 8 < n) {
+            const Element& ahead = _elements[i + 8];
+            __builtin_prefetch(ahead.target);
+            __builtin_prefetch(ahead.first.action.get());
         }
-        Element* e = _elements[i].get();
-        if (e->dead || e->paused) continue;
+        if (i + 5 < n) {
+            if (const Action* a = _elements[i + 5].first.action.get())
+                if (const Action* part = a->partInPlay()) __builtin_prefetch(part);
+        }
+        if (i + 2 < n) {
+            if (const Action* a = _elements[i + 2].first.action.get())
+                if (const Action* part = a->partInPlay())
+                    if (const Action* inner = part->partInPlay()) __builtin_prefetch(inner);
+        }
+        if (_elements[i].dead || _elements[i].paused) continue;
         // An action may remove its own node (RemoveSelf, a callback); keep it alive for the step.
-        RefPtr<Node> keep(e->target);
-        for (size_t j = 0, m = e->actions.size(); j < m && !e->dead && !e->paused; ++j) {
-            Slot& s = e->actions[j];
-            if (!s.action || s.firstFrame > frame) continue;
-            RefPtr<Action> hold(s.action);
-            Action* a = hold.get();
+        RefPtr<Node> keep(_elements[i].target);
+        for (std::size_t j = 0; j < _elements[i].size(); ++j) {
+            Element& e = _elements[i];
+            if (e.dead || e.paused) break;
+            Slot& s = e.slot(j);
+            if (s.removed || s.firstFrame > frame) continue;
+            Action* a = s.action.get();
             a->step(dt);
-            // The step may have grown the slot vector: index it again.
-            if (e->dead) break;
-            if (a->isDone() && e->actions[j].action.get() == a) removeSlot(*e, j);
+            // The step may have added slots or elements: find the slot again.
+            Element& after = _elements[i];
+            if (!after.dead && !after.slot(j).removed && a->isDone()) removeSlot(after, j);
         }
     }
     --_updating;
     collectGarbage();
-    if (_updating == 0 && _hasDeadElements) {
-        _hasDeadElements = false;
-        _elements.erase(std::remove_if(_elements.begin(), _elements.end(), [](auto& e) { return e->dead; }),
-                        _elements.end());
-    }
+    dropDeadElements();
 }
 
 void ActionManager::collectGarbage() {
     if (_updating) return;
-    for (Element* e : _holey) {
-        e->holey = false;
-        e->actions.erase(std::remove(e->actions.begin(), e->actions.end(), nullptr), e->actions.end());
-        if (!e->dead && e->actions.empty()) {
-            _byTarget.erase(e->target);
-            e->dead = true;
+    // Releasing an action may free a node whose destructor comes back here (forgetTarget): while
+    // this runs, such calls only mark, and the marks are collected before it ends.
+    ++_updating;
+    for (std::size_t k = 0; k < _holey.size(); ++k) {
+        const std::uint32_t index = _holey[k];
+        _elements[index].holey = false;
+        // Counted from the slots themselves: moving the first one out empties it for a while.
+        const bool any = _elements[index].size() > 0;
+        std::size_t kept = 0;
+        for (std::size_t j = 0; any && j < 1 + _elements[index].more.size(); ++j) {
+            Element& e = _elements[index];
+            Slot& s = e.slot(j);
+            // A node freed by a release here leaves its element dead: its slots go too.
+            if (!s.removed && !e.dead) {
+                if (kept != j) e.slot(kept) = std::move(s);
+                ++kept;
+                continue;
+            }
+            RefPtr<Action> released = std::move(s.action);
+            s.removed = false;
+        }
+        for (std::size_t j = 0; _elements[index].dead && j < kept; ++j)
+            RefPtr<Action> released = std::move(_elements[index].slot(j).action);
+        Element& e = _elements[index];
+        if (kept == 0 || e.dead) {
+            e.first = {};
+            e.more.clear();
+        } else {
+            e.more.resize(kept - 1);
+        }
+        if (!e.dead && !e.first.action) {
+            _byTarget.erase(e.target);
+            e.dead = true;
+            e.target = nullptr;
             _hasDeadElements = true;
         }
     }
     _holey.clear();
+    --_updating;
+}
+
+void ActionManager::dropDeadElements() {
+    if (_updating || !_hasDeadElements) return;
+    _hasDeadElements = false;
+    std::size_t out = 0;
+    for (std::size_t i = 0; i < _elements.size(); ++i) {
+        if (_elements[i].dead) continue;
+        if (out != i) {
+            _elements[out] = std::move(_elements[i]);
+            _byTarget[_elements[out].target] = static_cast<std::uint32_t>(out);
+        }
+        ++out;
+    }
+    _elements.resize(out);
 }
 
 }  // namespace eng

@@ -1,7 +1,7 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <unordered_map>
 #include <vector>
 
@@ -42,25 +42,40 @@ public:
 
 private:
     struct Slot {
-        RefPtr<Action> action;  // null once removed; the slot goes after the frame
-        std::uint64_t firstFrame;
-        bool operator==(std::nullptr_t) const { return !action; }
+        // Held until the slot is compacted away, also once removed: an action removed during a
+        // step (its own or another's) stays alive until the frame's steps are done.
+        RefPtr<Action> action;
+        std::uint64_t firstFrame = 0;
+        bool removed = false;
     };
+    // Kept by value, in the order the nodes first ran an action; most run one action at a time, so
+    // the first slot lives in the element and only further ones beside it.
     struct Element {
-        Node* target;
-        std::vector<Slot> actions;
-        bool paused;
+        Node* target = nullptr;
+        bool paused = false;
         bool dead = false;
         bool holey = false;
-    };
-    void removeSlot(Element& e, size_t i, bool stop = true);
-    void removeElement(const Node* target, bool stop);
-    // Compacts the elements that lost actions; cheap, so removals outside the update stay O(1).
-    void collectGarbage();
+        Slot first;  // empty only when the element has no slot at all
+        std::vector<Slot> more;
 
-    std::vector<std::unique_ptr<Element>> _elements;
-    std::unordered_map<const Node*, Element*> _byTarget;
-    std::vector<Element*> _holey;
+        std::size_t size() const { return first.action ? 1 + more.size() : 0; }
+        Slot& slot(std::size_t j) { return j == 0 ? first : more[j - 1]; }
+        const Slot& slot(std::size_t j) const { return j == 0 ? first : more[j - 1]; }
+    };
+    Element* find(const Node* target);
+    const Element* find(const Node* target) const;
+    void removeSlot(Element& e, std::size_t j, bool stop = true);
+    void removeElement(const Node* target, bool stop);
+    // Compacts the elements that lost actions and drops those left empty; removals outside the
+    // update stay cheap, and inside it they wait for its end.
+    void collectGarbage();
+    // Closes the gaps of elements left empty; once per update (it moves every element after the
+    // first gap), so that removing many nodes' actions one by one stays linear.
+    void dropDeadElements();
+
+    std::vector<Element> _elements;
+    std::unordered_map<const Node*, std::uint32_t> _byTarget;  // index into _elements
+    std::vector<std::uint32_t> _holey;
     int _updating = 0;
     std::uint64_t _frame = 0;  // updates started so far
     bool _hasDeadElements = false;

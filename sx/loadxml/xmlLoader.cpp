@@ -18,6 +18,7 @@
 #include "sx/ScrollMenu.h"
 #include "sx/common/Log.h"
 #include "sx/common/NodePath.h"
+#include "sx/schema/NodeSchema.h"
 
 namespace sx::xmlLoader {
 
@@ -483,9 +484,10 @@ void applyBody(eng::Node* node, const pugi::xml_node& element, const Attributes&
     DirectoryBooking booking(ext);
     // Numbers looked up before a name was booked (by a node's init(), say) are looked up again.
     const bool current = attributes.generation() == detail::propertyGeneration();
+    const schema::NodeProperties& properties = schema::propertiesOf(*node);
     for (const Entry& attr : attributes) {
         const int number = current ? attr.number : strToPropertyType(attr.name);
-        detail::setProperty(node, ext, number, attr.name, attr.value, attr.marked);
+        detail::setProperty(node, ext, properties, number, attr.name, attr.value, attr.marked);
     }
     // Walked by sibling links: most elements have no children, and the range costs more calls.
     for (pugi::xml_node child = element.first_child(); child; child = child.next_sibling()) {

@@ -181,34 +181,31 @@ Table& table() {
 
 enum class Outcome { Handled, WrongKind, BadValue, Unhandled };
 
-struct Applied {
-    Outcome outcome;
-    std::string problem = "";  // what is wrong with the value, for BadValue
-};
-
-// A property's value checked against its declaration, then set by the node's own type.
-Applied apply(eng::Node* node, NodeExt* ext, int number, std::string_view written, std::string_view value) {
-    if (ext && ext->setProperty(number, std::string(value))) return {Outcome::Handled};
-    const schema::NodeProperty* property = schema::propertiesOf(*node).find(number);
-    if (!property) return {schema::typesDeclaring(number).empty() ? Outcome::Unhandled : Outcome::WrongKind};
-    if (!property->set) return {Outcome::Handled};
+// A property's value checked against its declaration, then set by the node's own type. `problem`
+// is written only for BadValue: every property applied comes through here, and most are fine.
+Outcome apply(eng::Node* node, NodeExt* ext, const schema::NodeProperties& properties, int number,
+              std::string_view written, std::string_view value, std::string& problem) {
+    if (ext && ext->setProperty(number, value)) return Outcome::Handled;
+    const schema::NodeProperty* property = properties.find(number);
+    if (!property) return schema::typesDeclaring(number).empty() ? Outcome::Unhandled : Outcome::WrongKind;
+    if (!property->set) return Outcome::Handled;
     if (!schema::plainlyFine(*property->entry, value)) {
-        std::string wrong = schema::problem(*property->entry, value, schema::Reading::Lenient);
-        if (!wrong.empty()) return {Outcome::BadValue, std::move(wrong)};
+        problem = schema::problem(*property->entry, value, schema::Reading::Lenient);
+        if (!problem.empty()) return Outcome::BadValue;
     }
     property->set(*node, value, written);
-    return {Outcome::Handled};
+    return Outcome::Handled;
 }
 
-void report(const Applied& result, eng::Node* node, int number, const std::string& name,
+void report(Outcome outcome, const std::string& problem, eng::Node* node, int number, const std::string& name,
             const std::string& value) {
-    if (result.outcome == Outcome::WrongKind) {
+    if (outcome == Outcome::WrongKind) {
         dataError("property [%s] with value [%s] needs a node of kind \"%s\"; node [%s] left unchanged",
                   name.c_str(), value.c_str(), schema::typesDeclaring(number).c_str(),
                   node->getName().c_str());
-    } else if (result.outcome == Outcome::BadValue) {
+    } else if (outcome == Outcome::BadValue) {
         dataError("property [%s] of node [%s]: [%s] %s; left unchanged", name.c_str(),
-                  node->getName().c_str(), value.c_str(), result.problem.c_str());
+                  node->getName().c_str(), value.c_str(), problem.c_str());
     } else if (number == kUnknown) {
         log_once("xmlLoader: [%s] unknown property [%s] on node [%s]", currentFile().c_str(), name.c_str(),
                  node->getName().c_str());
@@ -243,9 +240,11 @@ bool setProperty(eng::Node* node, int number, const std::string& value) {
     ENG_ASSERT(node, "node");
     if (!node) return false;
     const std::string expanded = macros::parse(value);
-    const Applied result = apply(node, dynamic_cast<NodeExt*>(node), number, value, expanded);
-    if (result.outcome == Outcome::Handled) return true;
-    report(result, node, number, propertyTypeToStr(number), expanded);
+    std::string problem;
+    const Outcome outcome = apply(node, dynamic_cast<NodeExt*>(node), schema::propertiesOf(*node), number,
+                                  value, expanded, problem);
+    if (outcome == Outcome::Handled) return true;
+    report(outcome, problem, node, number, propertyTypeToStr(number), expanded);
     return false;
 }
 
@@ -254,26 +253,28 @@ namespace detail {
 namespace {
 
 // `marked`: whether the value holds a '#' at all (else it cannot name a macro).
-bool setNumbered(eng::Node* node, NodeExt* ext, int number, std::string_view name, std::string_view value,
-                 bool marked) {
-    Applied result{Outcome::Unhandled};
+bool setNumbered(eng::Node* node, NodeExt* ext, const schema::NodeProperties& properties, int number,
+                 std::string_view name, std::string_view value, bool marked) {
+    Outcome outcome = Outcome::Unhandled;
+    std::string problem;
     if (number != kUnknown) {
         std::string expanded;
         if (!marked || !macros::hasReference(value)) {
-            result = apply(node, ext, number, value, value);
+            outcome = apply(node, ext, properties, number, value, value, problem);
         } else {
             expanded = macros::parse(value);
-            result = apply(node, ext, number, value, expanded);
+            outcome = apply(node, ext, properties, number, value, expanded, problem);
         }
-        if (result.outcome == Outcome::Handled) return true;
-        if (result.outcome == Outcome::BadValue) {
-            report(result, node, number, std::string(name), expanded.empty() ? std::string(value) : expanded);
+        if (outcome == Outcome::Handled) return true;
+        if (outcome == Outcome::BadValue) {
+            report(outcome, problem, node, number, std::string(name),
+                   expanded.empty() ? std::string(value) : expanded);
             return false;
         }
     }
     const std::string written(value);
     if (ext && ext->setProperty(std::string(name), written)) return true;
-    report(result, node, number, std::string(name), written);
+    report(outcome, problem, node, number, std::string(name), written);
     return false;
 }
 
@@ -281,7 +282,7 @@ bool setNumbered(eng::Node* node, NodeExt* ext, int number, std::string_view nam
 
 bool setProperty(eng::Node* node, NodeExt* ext, std::string_view name, std::string_view value) {
     if (name == "template") return true;
-    return setNumbered(node, ext, strToPropertyType(name), name, value, true);
+    return setNumbered(node, ext, schema::propertiesOf(*node), strToPropertyType(name), name, value, true);
 }
 
 unsigned propertyGeneration() {
@@ -292,9 +293,9 @@ int propertyNumber(const char* name, size_t& length) {
     return table().numbers.find(name, length);
 }
 
-bool setProperty(eng::Node* node, NodeExt* ext, int number, std::string_view name, std::string_view value,
-                 bool marked) {
-    return setNumbered(node, ext, number, name, value, marked);
+bool setProperty(eng::Node* node, NodeExt* ext, const schema::NodeProperties& properties, int number,
+                 std::string_view name, std::string_view value, bool marked) {
+    return setNumbered(node, ext, properties, number, name, value, marked);
 }
 
 }  // namespace detail

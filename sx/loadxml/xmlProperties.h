@@ -9,6 +9,9 @@ class Node;
 namespace sx {
 class NodeExt;
 }
+namespace sx::schema {
+class NodeProperties;
+}
 
 namespace sx::xmlLoader {
 
@@ -110,10 +113,10 @@ bool setProperty(eng::Node* node, NodeExt* ext, std::string_view name, std::stri
 unsigned propertyGeneration();
 // The number of a name as a document holds it (NUL-terminated), measured while it is looked up.
 int propertyNumber(const char* name, size_t& length);
-// The same path with the number already looked up and the value already measured; `marked`:
-// whether the value holds a '#' at all.
-bool setProperty(eng::Node* node, NodeExt* ext, int number, std::string_view name, std::string_view value,
-                 bool marked);
+// The same path with the node's properties (schema::propertiesOf) and the number already looked
+// up and the value already measured; `marked`: whether the value holds a '#' at all.
+bool setProperty(eng::Node* node, NodeExt* ext, const schema::NodeProperties& properties, int number,
+                 std::string_view name, std::string_view value, bool marked);
 }  // namespace detail
 
 }  // namespace sx::xmlLoader

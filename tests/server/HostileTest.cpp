@@ -149,6 +149,21 @@ TEST(HostileClient, LeavesAnHonestDuelBesideItCorrect) {
     EXPECT_EQ(sa.text("game_count"), "1");
 }
 
+TEST(HostileClient, ExtremeNumbersInASnapshotLeaveTheGameWorking) {
+    ServerProcess server({});
+    Player a(server.port()), b(server.port());
+    a.login("client-a", "Ann");
+    b.login("client-b", "Bob");
+    ASSERT_NO_FATAL_FAILURE(startDuel(a, b));
+    const std::string extreme =
+        R"({"id":9000000000000000000,"sessionid":0,"health":18446744073709551615,"state":1,"score":-1e300})";
+    EXPECT_EQ(a.sync(extreme).result(), "ok");
+    EXPECT_EQ(b.sync(snapshot(0, 0, 3)).text("game_data"), extreme);
+    EXPECT_EQ(a.report("win").result(), "pending");
+    EXPECT_EQ(b.report("win").text("state"), "lose");  // more lives, by the bounded count
+    EXPECT_EQ(a.sync("").text("outcome"), "win");
+}
+
 TEST(HostileClient, BodiesOverTheCapAreRefusedWithAResultWord) {
     ServerProcess server({});
     Player a(server.port()), b(server.port());

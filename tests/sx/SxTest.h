@@ -32,7 +32,7 @@ public:
         journal().push_back("loaded:" + getName());
         NodeExt_::onLoaded();
     }
-    bool setProperty(int property, const std::string& value) override {
+    bool setProperty(int property, std::string_view value) override {
         if (property != sx::xmlLoader::kTag || value != "hooked") return false;
         journal().push_back("tag hooked");
         return true;

@@ -27,6 +27,15 @@ cases=(
     "fontbake|--size 3 font.ttf 10 out|2|err"
     "contentcheck|--help|0|out"
     "contentcheck|--strict .|2|err"
+    "vorlane-server|--help|0|out"
+    "vorlane-server|--frobnicate x|2|err"
+    "vorlane-server|--port 99999|2|err"
+    "vorlane-server|--store nosql|2|err"
+    "vorlane-server|--cert only.pem|2|err"
+    "loadduel|--help|0|out"
+    "loadduel|--duels|2|err"
+    "bare_server|--help|0|out"
+    "bare_server||2|err"
 )
 for entry in "${cases[@]}"; do
     IFS='|' read -r tool arguments want stream <<<"$entry"

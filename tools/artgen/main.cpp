@@ -5,7 +5,8 @@
 //   artgen RESOURCES_DIR
 //
 // writes images/showcase/showcase.png and .atlas, images/ui/ui.png and .atlas, the creeps'
-// frames images/units/creeps.png and .atlas, images/maings/progbar1.png and progbar2.png,
+// frames images/units/creeps.png and .atlas, the towers' images/units/towers.png and .atlas, the
+// shot and status visuals under images/effects/, images/maings/progbar1.png and progbar2.png,
 // images/map/flags.png and .atlas, point.png and cover.png, and images/square.png.
 #include <cstdio>
 #include <filesystem>
@@ -16,6 +17,7 @@
 #include "tools/artgen/Canvas.h"
 #include "tools/artgen/CreepArt.h"
 #include "tools/artgen/MapArt.h"
+#include "tools/artgen/TowerArt.h"
 #include "tools/artgen/UiArt.h"
 #include "tools/common/ToolArgs.h"
 
@@ -154,6 +156,9 @@ int main(int argc, char** argv) {
     if (!writeAtlas(ui::pieces(), root / "images" / "ui", "ui", 1024)) return 1;
     // The creeps' walk and death frames, one page for the battle.
     if (!writeAtlas(creeps::pieces(), root / "images" / "units", "creeps", 1024)) return 1;
+    // The towers at each level with their bullets (images/units/towers.atlas), and the shot and
+    // status visuals under images/effects/ (the laser beam is images/square.png, below).
+    if (!towers::writeAll(root)) return 1;
     // The campaign map's flags (an atlas), its curve dot and cover, and the pop-up shadow.
     const std::filesystem::path map = root / "images" / "map";
     std::filesystem::create_directories(map);

@@ -225,6 +225,9 @@ void Checker::checkFile(const std::string& relative) {
         checkNodeDescription(*this, file, relative, "sprite");
     } else if (relative.starts_with("ini/units/")) {
         checkUnitDescription(*this, file, relative);
+    } else if (relative == "ini/towers.xml") {
+        checkTowerTable(*this, file, relative);
+        checkTowerEconomy(*this, file, relative);
     } else if (relative == "ini/maps/roster.xml") {
         // Read at the start.
     } else if (relative.starts_with("ini/") && looksLikeNodeDescription(file.root())) {

@@ -103,12 +103,24 @@ void checkNodeElement(Checker& checker, const XmlFile& file, const std::string& 
                       const pugi::xml_node& element, const std::string& type);
 // A unit description of "ini/units/": its declared format, template chain, machine and events.
 void checkUnitDescription(Checker& checker, const XmlFile& file, const std::string& name);
+// The tower table "ini/towers.xml": its declared format, and a description for every level of
+// every kind ("ini/units/" + kind + level + ".xml") that names the kind.
+void checkTowerTable(Checker& checker, const XmlFile& file, const std::string& name);
+// Rules that catch a broken battle economy or a flight that cannot end (TowerEconomyCheck.cpp):
+// a sell rate above 1 (building and selling would make money), a line bullet's velocity or any
+// bullet's radius at or below 0, a parabolic flight time of 0.2 or less (its random part could
+// make it none).
+void checkTowerEconomy(Checker& checker, const XmlFile& file, const std::string& name);
+void checkBulletFlight(Checker& checker, const XmlFile& file, const std::string& name);
 // Files read as tables, after the others: the language packs of "lang/lang.xml" (with the text
 // keys noted), the sound and music files of "ini/sounds.xml", and the campaign levels'
 // entries in "ini/levels.xml" (`names`: every file checked).
 void checkLanguagePacks(Checker& checker);
 void checkSounds(Checker& checker);
 void checkLevelParams(Checker& checker, const std::vector<std::string>& names);
+// A wave of a level whose creeps were counted: the rules its format cannot say (WaveCheck.cpp).
+void checkWaveRules(Checker& checker, const XmlFile& file, const std::string& name,
+                    const pugi::xml_node& wave, int creeps);
 // Whether the name is a level file, "ini/maps/mapN.xml" or "ini/maps/online_N.xml" (N of at most
 // nine digits), with the level it holds.
 bool levelFile(std::string_view name, bool& online, int& index);

@@ -226,10 +226,8 @@ int checkWaves(const Level& level, const pugi::xml_node& waves, const std::vecto
                 ++creeps;
             }
         }
-        if (creeps == 0)
-            level.report(wave, "wave makes no creep");
-        else if (!dev)
-            ++count;
+        checkWaveRules(level.checker, level.file, level.name, wave, creeps);
+        if (creeps > 0 && !dev) ++count;
     }
     return count;
 }

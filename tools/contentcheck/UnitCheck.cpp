@@ -31,9 +31,9 @@ bool isEvent(const std::string& name) {
 bool isUnitEventList(const std::string& name) {
     static const std::set<std::string> plain = {
         "on_move",       "on_stop",      "on_die",      "on_die_finish", "on_sleep", "on_cocking",
-        "on_relaxation", "on_readyfire", "on_charging", "on_waittarget", "on_enter"};
+        "on_relaxation", "on_readyfire", "on_charging", "on_waittarget", "on_enter", "on_shoot"};
     static const std::regex numbered(
-        R"((on_rotate|on_shoot)\d+|on_waittarget_\d+\.\d\d|skill_(de)?activated_\w+)");
+        R"((on_rotate|on_shoot)\d+|on_shoot(\d+)?_byangle-?\d+|on_waittarget_\d+\.\d\d|skill_(de)?activated_\w+)");
     return plain.count(name) || std::regex_match(name, numbered);
 }
 
@@ -99,7 +99,11 @@ void checkUnitDescription(Checker& checker, const XmlFile& file, const std::stri
             return "does not exist";
         return "";
     };
-    sx::schema::validate(unitDescriptionType(), root, validation);
+    // A bullet's description is a unit's with the flight's properties.
+    const sx::schema::Type* bullet = sx::schema::find("bullet");
+    const bool isBullet = bullet && std::string_view(root.name()) == "bullet";
+    sx::schema::validate(isBullet ? *bullet : unitDescriptionType(), root, validation);
+    if (isBullet) checkBulletFlight(checker, file, name);
     checkMachine(checker, file, name, root.child("machine_unit"));
 
     std::set<std::string> lists;

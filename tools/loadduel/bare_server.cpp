@@ -8,11 +8,16 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 #include <httplib.h>
 
 int main(int argc, char** argv) {
-    if (argc < 2) {
+    if (argc == 2 && std::string(argv[1]) == "--help") {
+        std::printf("usage: bare_server PORT [THREADS]\n");
+        return 0;
+    }
+    if (argc < 2 || argc > 3 || std::atoi(argv[1]) <= 0) {
         std::fprintf(stderr, "usage: bare_server PORT [THREADS]\n");
         return 2;
     }

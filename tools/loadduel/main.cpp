@@ -387,6 +387,13 @@ int writeWrkScript(const Options& options, Stats& stats) {
 
 int main(int argc, char** argv) {
     Options options;
+    if (argc == 2 && std::string(argv[1]) == "--help") {
+        std::printf(
+            "usage: loadduel [--host H] [--port P] [--duels N] [--seconds S] [--interval-ms MS]\n"
+            "                [--round-seconds S] [--ramp-seconds S] [--server-pid PID] [--bare]\n"
+            "                [--wrk-script FILE]\n");
+        return 0;
+    }
     if (!parse(argc, argv, options)) {
         std::fprintf(stderr,
                      "usage: loadduel [--host H] [--port P] [--duels N] [--seconds S] [--interval-ms MS]\n"

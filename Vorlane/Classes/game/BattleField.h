@@ -13,6 +13,7 @@ class xml_node;
 namespace sx {
 class NodeExt;
 }
+class TowerPlace;
 class Unit;
 
 // What a board needs of the field that shows it: the battle scene's field layer, or a headless
@@ -27,8 +28,16 @@ public:
     virtual void startGame() = 0;
     // Size of the scrollable content, which becomes the board size.
     virtual eng::Size getFieldSize() const = 0;
-    // False when the place was skipped: its position lies in the click area of an earlier one.
-    virtual bool addTowerPlace(const TowerPlaseDef& definition) = 0;
+    // The place made from the definition; null when it was skipped (its position lies in the
+    // click area of a place on the field). A place gets the next index unless it is given one (a
+    // sold tower's place keeps the index its tower was built on).
+    virtual TowerPlace* addTowerPlace(const TowerPlaseDef& definition, int index = -1) = 0;
+    // A tower was built on the place: it leaves the field.
+    virtual void removeTowerPlace(TowerPlace* place) = 0;
+    // The place whose click area holds the point (the nearest of those); null when none does.
+    virtual TowerPlace* getTowerPlaceInLocation(const eng::Vec2& point) const = 0;
+    // The place the player chose for the build menu; null when none is chosen.
+    virtual TowerPlace* getSelectedTowerPlace() const = 0;
     // Leaves a tower out of the build menu.
     virtual void excludeTower(const std::string& name) = 0;
     // The node that the level's events act on (their owner).
@@ -48,6 +57,11 @@ public:
     virtual void onFinishGame(const FinishLevelParams& record) = 0;
     // The battle scene's copy of the record, for the victory or defeat window.
     virtual void onLevelFinished(const FinishLevelParams& record) = 0;
+    // The first wave of the file is announced; a wave started (its 0-based number).
+    virtual void onFirstWave() {}
+    virtual void onStartWave(int /*waveNumber*/) {}
+    // Seconds of the wave call-up countdown ("wave_cooldown").
+    virtual float getWaveCooldown() const { return 20; }
     // The shot visual named `effect` from one unit to another.
     virtual void createEffect(Unit* from, Unit* to, const std::string& effect) = 0;
 };

@@ -6,7 +6,9 @@
 
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
+#include "game/HeadlessField.h"
 #include "game/RouteSubType.h"
+#include "game/TowerPlace.h"
 #include "game/gameboard.h"
 #include "support/ScoreCounter.h"
 #include "sx/schema/Schema.h"
@@ -16,8 +18,9 @@ namespace {
 using sx::schema::Kind;
 using sx::schema::Type;
 
-const std::vector<std::string> kExpectNames = {"lives", "money",  "score",    "alive",
-                                               "dying", "killed", "finished", "stars"};
+const std::vector<std::string> kExpectNames = {"lives",  "money",    "score", "alive", "dying",
+                                               "killed", "finished", "stars", "wave"};
+const std::vector<std::string> kActions = {"build", "upgrade", "sell", "dig"};
 
 const sx::schema::Declaration kScenario("scenario", "", [](Type& type) {
     type.attribute("level", Kind::Int).atLeast(0).fallback("0");
@@ -25,8 +28,21 @@ const sx::schema::Declaration kScenario("scenario", "", [](Type& type) {
         .words({"normal", "hard", "survival", "multiplayer"})
         .fallback("normal");
     type.attribute("seed", Kind::Int).atLeast(0).fallback("1");
+    type.attribute("callup", Kind::Word).words({"icons", "none"}).fallback("icons");
     type.child("spawn", "scenario/spawn").child("place", "scenario/place").child("expect", "scenario/expect");
+    type.child("call", "scenario/call");
+    for (const std::string& action : kActions) type.child(action, "scenario/" + action);
 });
+const sx::schema::Declaration kCall("scenario/call", "", [](Type& type) {
+    type.attribute("step", Kind::Int).atLeast(0).required();
+});
+const sx::schema::Declaration kUpgrade("scenario/upgrade", "scenario/call", [](Type& type) {
+    type.attribute("place", Kind::Int).atLeast(0).required();
+});
+const sx::schema::Declaration kSell("scenario/sell", "scenario/upgrade", [](Type&) {});
+const sx::schema::Declaration kDig("scenario/dig", "scenario/upgrade", [](Type&) {});
+const sx::schema::Declaration kBuild("scenario/build", "scenario/upgrade",
+                                     [](Type& type) { type.attribute("kind", Kind::Text).required(); });
 const sx::schema::Declaration kSpawn("scenario/spawn", "", [](Type& type) {
     type.attribute("step", Kind::Int).atLeast(0).fallback("0");
     type.attribute("creep", Kind::Text).required();
@@ -79,6 +95,9 @@ bool BattleScenario::loadFromText(const std::string& text, const std::string& fi
     level = read.integer("level");
     mode = modeOf(read.text("mode"));
     seed = static_cast<std::uint64_t>(read.integer("seed"));
+    callUp = read.text("callup");
+    calls.clear();
+    actions.clear();
     spawns.clear();
     places.clear();
     expects.clear();
@@ -102,11 +121,34 @@ bool BattleScenario::loadFromText(const std::string& text, const std::string& fi
                     expect.values[key] =
                         key == "finished" ? (r.flag(key) ? "yes" : "no") : std::to_string(r.integer(key));
             expects.push_back(std::move(expect));
+        } else if (tag == "call") {
+            calls.push_back(sx::schema::Reader("scenario/call", row, fileName).integer("step"));
+        } else if (std::find(kActions.begin(), kActions.end(), tag) != kActions.end()) {
+            const sx::schema::Reader r("scenario/" + tag, row, fileName);
+            actions.push_back(
+                {r.integer("step"), tag, r.integer("place"), tag == "build" ? r.text("kind") : ""});
         } else {
             eng::log("scenario [%s]: unknown row [%s]; ignored", fileName.c_str(), tag.c_str());
         }
     }
     return true;
+}
+
+bool BattleScenario::applyAction(GameBoard& board, const Action& action) {
+    if (action.what == "build" || action.what == "dig") {
+        // Scenarios play on a headless field, which finds its places by index.
+        const auto* field = dynamic_cast<const HeadlessField*>(board.getField());
+        TowerPlace* place = field ? field->getTowerPlace(action.place) : nullptr;
+        if (!place) return false;
+        if (action.what == "dig") return !place->getActive() && board.activateTowerPlace(place);
+        return place->getActive() && board.createTower(action.kind, place, true) != nullptr;
+    }
+    for (const GameBoard::UnitPtr& unit : board.getUnits()) {
+        if (board.getTowerPlaceIndex(unit.ptr()) != action.place) continue;
+        if (action.what == "upgrade") return board.upgradeTower(unit, false, true) != nullptr;
+        return board.removeTower(unit, true);
+    }
+    return false;
 }
 
 std::map<std::string, std::string> BattleScenario::observe(const GameBoard& board) {
@@ -124,18 +166,31 @@ std::map<std::string, std::string> BattleScenario::observe(const GameBoard& boar
         {"killed", std::to_string(finish.creepsKilled)},
         {"finished", board.isGameFinished() ? "yes" : "no"},
         {"stars", std::to_string(board.isGameFinished() ? finish.stars : 0)},
+        {"wave", std::to_string(board.getWaveGenerator().getWaveIndex())},
     };
 }
 
-std::vector<std::string> BattleScenario::run(GameBoard& board) const {
+std::vector<std::string> BattleScenario::run(GameBoard& board,
+                                             const std::function<void(GameBoard&)>& afterStep) const {
     std::vector<std::string> failures;
+    NoCallUp noCallUp;
+    if (callUp == "none") board.setWaveCallUp(&noCallUp);
     board.setSeed(seed);
     board.loadLevel(level, mode);
     long last = 0, lastSpawn = -1;
     for (const Expect& e : expects) last = std::max(last, e.step);
     for (const Spawn& s : spawns) lastSpawn = std::max(lastSpawn, s.step);
-    if (lastSpawn < 0) board.setAllWavesGenerated(true);
+    const bool waves = playsWaves();
+    if (lastSpawn < 0 && !waves) board.setAllWavesGenerated(true);
+    if (stepLimit > 0) last = std::max<long>(last, static_cast<long>(stepLimit));
     for (long step = 0; step <= last; ++step) {
+        if (stepLimit > 0 && board.isGameFinished() && step > 0) break;
+        for (long call : calls)
+            if (call == step) board.getWaveCallUp().requestCall();
+        for (const Action& a : actions)
+            if (a.step == step && !applyAction(board, a))
+                failures.push_back(name + ": step " + std::to_string(step) + ": " + a.what + " at place " +
+                                   std::to_string(a.place) + " was refused");
         for (const Expect& e : expects) {
             if (e.step != step) continue;
             const auto seen = observe(board);
@@ -162,11 +217,15 @@ std::vector<std::string> BattleScenario::run(GameBoard& board) const {
                 failures.push_back(name + ": step " + std::to_string(step) + ": creep [" + s.creep +
                                    "] was not made");
         }
-        if (step == lastSpawn) {
+        if (step == lastSpawn && !waves) {
             board.setWaveFinished();
             board.setAllWavesGenerated(true);
         }
-        if (step < last) board.update(GameBoard::kStep);
+        if (step < last) {
+            board.update(GameBoard::kStep);
+            if (afterStep) afterStep(board);
+        }
     }
+    if (callUp == "none") board.setWaveCallUp(nullptr);
     return failures;
 }

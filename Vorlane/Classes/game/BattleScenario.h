@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -23,7 +24,17 @@ class GameBoard;
 // A spawn or place at step N happens before the board's step N + 1; an expectation at step N is
 // checked after step N. Once the last spawn has happened the board knows that all waves are out.
 // Expectations name any of: lives, money, score, alive (creeps on the field), dying, killed
-// (creeps killed), finished (yes/no), stars.
+// (creeps killed), finished (yes/no), stars, wave (waves started).
+//
+// The level's own waves play when the scenario calls them or has no call-up:
+//
+//   <scenario level="0" mode="normal" seed="3" callup="icons">   (icons | none)
+//     <call step="0"/>                        the next wave is called (a tap on its icon)
+//     <build step="30" place="2" kind="gun"/> a tower of that kind on tower place 2
+//     <upgrade step="900" place="2"/>  <sell step="2000" place="2"/>  <dig step="40" place="5"/>
+//   </scenario>
+//
+// Spawns and places then add to the waves.
 class BattleScenario {
 public:
     struct Spawn {
@@ -37,6 +48,13 @@ public:
         std::string unit;
         eng::Vec2 position;
     };
+    // A player's action on a tower place: build (with a kind), upgrade, sell, dig.
+    struct Action {
+        long step = 0;
+        std::string what;
+        int place = 0;
+        std::string kind;
+    };
     struct Expect {
         long step = 0;
         int line = 0;  // in the file, for messages
@@ -49,7 +67,15 @@ public:
 
     // Sets the board up and plays until the last expectation. Every expectation that does not
     // hold is one line: "file:line: after step N: lives is 18, expected 17".
-    std::vector<std::string> run(GameBoard& board) const;
+    // afterStep runs after every board step. With stepLimit above 0 the battle plays on until it
+    // finishes or that many steps have run.
+    std::vector<std::string> run(GameBoard& board,
+                                 const std::function<void(GameBoard&)>& afterStep = {}) const;
+    // Whether the level's waves play (calls, or no call-up); else the spawns are the waves.
+    bool playsWaves() const { return !calls.empty() || callUp == "none"; }
+    // A tower action on the board (build and dig on the field's place of that index, upgrade and
+    // sell the tower standing on it); false when the board refused it or there is no such place.
+    static bool applyAction(GameBoard& board, const Action& action);
     // What an expectation can name, as the board has it now.
     static std::map<std::string, std::string> observe(const GameBoard& board);
 
@@ -59,5 +85,9 @@ public:
     std::vector<Spawn> spawns;
     std::vector<Place> places;
     std::vector<Expect> expects;
+    std::vector<long> calls;
+    std::vector<Action> actions;
+    std::string callUp = "icons";
+    long long stepLimit = 0;
     std::string name;
 };

@@ -82,7 +82,9 @@ bool GameBoard::hasCreeps() const {
 }
 
 void GameBoard::checkWaveFinished() {
-    if (_waveFinished && !hasCreeps() && _field) _field->onWaveFinished();
+    if (!_waveFinished || hasCreeps()) return;
+    if (_field) _field->onWaveFinished();
+    if (!_callUp->isScrollOnly()) _callUp->onFieldCleared();
 }
 
 void GameBoard::checkGameFinished() {

@@ -20,6 +20,10 @@ public:
         z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
         return static_cast<std::uint32_t>((z ^ (z >> 31)) >> 33);
     }
+    // Uniform in [low, high).
+    float uniform(float low, float high) {
+        return low + (high - low) * static_cast<float>(next() / 2147483648.0);
+    }
     std::uint64_t draws() const { return _draws; }
     std::uint64_t state() const { return _state; }
 

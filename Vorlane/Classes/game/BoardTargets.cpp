@@ -148,8 +148,3 @@ void GameBoard::applyDamageBySector(Unit* attacker) {
 void GameBoard::showShotEffect(Unit* from, Unit* to) {
     if (_field) _field->createEffect(from, to, from ? from->getEffectOnShoot() : std::string());
 }
-
-void GameBoard::createBullet(Unit* shooter, Unit*, unsigned) {
-    sx::log_once("unit [%s] fires bullet [%s]: bullets are not made yet", shooter->getName().c_str(),
-                 shooter->getBullet().c_str());
-}

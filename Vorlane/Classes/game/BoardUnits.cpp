@@ -202,10 +202,12 @@ void GameBoard::clear() {
     _finish = FinishLevelParams();
     _levelIndex = -1;
     _allWavesGenerated = _finished = _waveFinished = _gameStarted = false;
+    _waves.clear();
     _params.stars[0] = _params.stars[1] = _params.stars[2] = 1;
     _damageDealt.clear();
     _kills.clear();
     _rewarded.clear();
     _killed.clear();
     _scored.clear();
+    _towerPlaces.clear();
 }

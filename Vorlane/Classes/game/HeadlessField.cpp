@@ -2,6 +2,8 @@
 
 #include "game/LevelFormat.h"
 
+#include <algorithm>
+
 #include <pugixml.hpp>
 
 #include "Config.h"
@@ -10,6 +12,7 @@
 #include "engine/render/TextureCache.h"
 #include "game/RadiusEllipse.h"
 #include "game/unit/Unit.h"
+#include "sx/ParamCollection.h"
 #include "sx/common/Conversions.h"
 
 namespace {
@@ -35,6 +38,11 @@ void HeadlessField::loadLevel(int levelIndex, GameMode mode, const pugi::xml_nod
         _size = texture->getContentSize();
 
     _decorations.clear();
+    for (const auto& place : _places)
+        if (place->getParent() == this) removeChild(place.ptr());
+    _places.clear();
+    _selected = nullptr;
+    _nextPlaceIndex = 0;
     const sx::schema::Type& decoration = levelElement("level/decoration");
     for (const pugi::xml_node& child : levelNode.child("decorations").children()) {
         if (child.type() != pugi::node_element) continue;
@@ -48,11 +56,48 @@ void HeadlessField::loadLevel(int levelIndex, GameMode mode, const pugi::xml_nod
     _waveCooldown = sx::schema::Reader(levelElement("level/params"), cooldown, file).number("wave_cooldown");
 }
 
-bool HeadlessField::addTowerPlace(const TowerPlaseDef& definition) {
-    for (const TowerPlaseDef& place : _places)
-        if (checkRadiusByEllipse(place.position, definition.position, kPlaceClickRadius)) return false;
-    _places.push_back(definition);
-    return true;
+TowerPlace* HeadlessField::addTowerPlace(const TowerPlaseDef& definition, int index) {
+    for (const auto& place : _places)
+        if (place->checkClick(definition.position)) return nullptr;
+    if (index < 0) index = _nextPlaceIndex;
+    _nextPlaceIndex = std::max(_nextPlaceIndex, index + 1);
+    sx::IntrusivePtr<TowerPlace> place = TowerPlace::create(definition, index);
+    if (!place) return nullptr;
+    _places.push_back(place);
+    addChild(place.ptr());
+    _journal.push_back("place " + std::to_string(index) + (definition.active ? "" : " inactive"));
+    return place.ptr();
+}
+
+void HeadlessField::removeTowerPlace(TowerPlace* place) {
+    if (!place) return;
+    if (_selected.ptr() == place) _selected = nullptr;
+    auto it =
+        std::find_if(_places.begin(), _places.end(), [place](const auto& p) { return p.ptr() == place; });
+    if (it == _places.end()) return;
+    sx::IntrusivePtr<TowerPlace> hold = *it;
+    _places.erase(it);
+    if (place->getParent() == this) removeChild(place);
+    _journal.push_back("unplace " + std::to_string(place->getIndex()));
+}
+
+TowerPlace* HeadlessField::getTowerPlaceInLocation(const eng::Vec2& point) const {
+    TowerPlace* nearest = nullptr;
+    float best = 0;
+    for (const auto& place : _places) {
+        float distance = 0;
+        if (place->checkClick(point, &distance) && (!nearest || distance < best)) {
+            nearest = place.ptr();
+            best = distance;
+        }
+    }
+    return nearest;
+}
+
+TowerPlace* HeadlessField::getTowerPlace(int index) const {
+    for (const auto& place : _places)
+        if (place->getIndex() == index) return place.ptr();
+    return nullptr;
 }
 
 bool HeadlessField::setProperty(const std::string& name, const std::string& value) {
@@ -117,8 +162,12 @@ void HeadlessField::onLevelFinished(const FinishLevelParams& record) {
 }
 
 void HeadlessField::createEffect(Unit* from, Unit* to, const std::string& effect) {
-    _journal.push_back("effect " + std::to_string(from ? from->getId() : 0) + ">" +
-                       std::to_string(to ? to->getId() : 0) + (effect.empty() ? "" : " " + effect));
+    const std::string ends =
+        std::to_string(from ? from->getId() : 0) + ">" + std::to_string(to ? to->getId() : 0);
+    _journal.push_back("effect " + ends + (effect.empty() ? "" : " " + effect));
+    // What a showing field would make (ShootsEffectsCreate), by its type; nothing is made here.
+    const std::string type = sx::ParamCollection(effect).get("type", "");
+    if (!type.empty()) _visuals.push_back(type + " " + ends);
 }
 
 size_t HeadlessField::countJournal(const std::string& word) const {

@@ -10,7 +10,6 @@ using sx::schema::Type;
 
 const std::vector<std::string> kLayers = {unitLayerToStr(kUnitLayerEarth), unitLayerToStr(kUnitLayerSky),
                                           unitLayerToStr(kUnitLayerSea), unitLayerToStr(kUnitLayerAny)};
-const std::vector<std::string> kSubTypes = {"main", "left", "right", "random", "-1"};
 
 void declareParams(Type& type) {
     type.attribute("startscore", Kind::Int)
@@ -73,54 +72,7 @@ const sx::schema::Declaration kPlaces("level/towerplaces", "",
 const sx::schema::Declaration kPlace("level/place", "level/point",
                                      [](Type& type) { type.attribute("active", Kind::Bool).fallback("no"); });
 
-const sx::schema::Declaration kWaves("level/waves", "", [](Type& type) {
-    type.attribute("defaultdelayonewave", Kind::Float)
-        .atLeast(0)
-        .attribute("rate", Kind::Float)
-        .atLeast(0)
-        .attribute("rateinc", Kind::Float)
-        .attribute("infinitymodewavestrech", Kind::Float)
-        .atLeast(0)
-        .child("wave", "level/wave");
-});
-const sx::schema::Declaration kWave("level/wave", "", [](Type& type) {
-    type.attribute("dev", Kind::Bool)
-        .fallback("no")
-        .attribute("routetype", Kind::Word)
-        .words(kLayers)
-        .attribute("delayonewave", Kind::Float)
-        .atLeast(0)
-        .attribute("defaultname", Kind::Text)
-        .attribute("defaulthealthrate", Kind::Float)
-        .atLeast(0)
-        .attribute("defaultscore", Kind::Float)
-        .atLeast(0)
-        .attribute("defaultdelay", Kind::Float)
-        .atLeast(0)
-        .attribute("defaultroutesubtype", Kind::Word)
-        .words(kSubTypes)
-        .attribute("defaultrouteindex", Kind::Int)
-        .atLeast(0)
-        .fallback("0")
-        .attribute("count", Kind::Int)
-        .atLeast(0)
-        .fallback("0")
-        .child("*", "level/creep");
-});
-const sx::schema::Declaration kCreep("level/creep", "", [](Type& type) {
-    type.attribute("name", Kind::Text)
-        .attribute("healthrate", Kind::Float)
-        .atLeast(0)
-        .attribute("score", Kind::Float)
-        .atLeast(0)
-        .attribute("delay", Kind::Float)
-        .atLeast(0)
-        .attribute("routesubtype", Kind::Word)
-        .words(kSubTypes)
-        .attribute("routeindex", Kind::Int)
-        .atLeast(0)
-        .fallback("0");
-});
+// "level/waves", "level/wave" and "level/creep" are declared beside their reader, WaveGenerator.cpp.
 
 const sx::schema::Declaration kEvents("level/events", "",
                                       [](Type& type) { type.child("*", "level/eventlist"); });

@@ -73,9 +73,13 @@ void GameBoard::loadLevel(int levelIndex, GameMode mode) {
     loadRoutes(routes, routesNode, path);
     loadTowerPlaces(_placeDefs, placesNode, path);
     loadEvents(_events, eventsNode);
+    _waves.load(_wavesNode, isEndlessWaves(), path);
+    _callBonusPaid = 0;
 
+    if (_field) _field->loadLevel(levelIndex, mode, root);
+    // The default call-up takes this level's cooldown.
+    if (!_callUp || _callUp == _ownCallUp.get()) setWaveCallUp(nullptr);
     if (_field) {
-        _field->loadLevel(levelIndex, mode, root);
         startGame();
         _size = _field->getFieldSize();
     }
@@ -97,6 +101,7 @@ void GameBoard::loadLevel(int levelIndex, GameMode mode) {
 }
 
 void GameBoard::startGame() {
+    _waves.start();
     if (_field) _field->startGame();
     _startTime = eng::Director::getInstance()->getClock().wallSeconds();
     online_onGameStarted();

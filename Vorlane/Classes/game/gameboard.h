@@ -22,6 +22,8 @@
 #include "game/TowerPlaseDef.h"
 #include "game/TripleRoute.h"
 #include "game/UnitLayer.h"
+#include "game/WaveCallUp.h"
+#include "game/WaveGenerator.h"
 #include "game/unit/Unit.h"
 #include "sx/Events.h"
 #include "sx/IntrusivePtr.h"
@@ -36,6 +38,8 @@
 // A battle replays exactly from its level, mode, seed and inputs: the step is fixed, the board
 // draws from its own random stream, unit ids count from 1 per battle, and everything the loop
 // walks is ordered by insertion or by id (stateHash says where two runs part).
+class TowerPlace;
+
 class GameBoard : public eng::Ref {
 public:
     using UnitPtr = Unit::Pointer;
@@ -132,8 +136,28 @@ public:
     void applyDamageBySector(Unit* attacker);
     // The attacker's shot visual toward the target, on the field.
     void showShotEffect(Unit* from, Unit* to);
-    // A shooter with a bullet fires it; bullets come with the shot visuals and are not made yet.
-    virtual void createBullet(Unit* shooter, Unit* target, unsigned index);
+
+    // Towers on tower places (BoardTowers.cpp). Building and upgrading charge only what was built;
+    // without the money nothing changes (building plays the cancel sound).
+    UnitPtr createTower(const std::string& kind, TowerPlace* place, bool pay);
+    // On the field's selected place, or on the place under the point; none without a place.
+    UnitPtr createTower(const std::string& kind, bool pay);
+    UnitPtr createTower(const std::string& kind, const eng::Vec2& point, bool pay);
+    // The unit of that kind and level ("ini/units/" + kind + level + ".xml"), taking the state
+    // timer and charges of the previous tower when one is given; null when it cannot be made.
+    UnitPtr buildTower(const std::string& kind, unsigned level, const Unit* previous);
+    // The tower of the next level in place of this one, or null (nothing changed).
+    UnitPtr upgradeTower(const UnitPtr& tower, bool ignoreLaboratory, bool pay);
+    // Takes the tower off the field, leaving an active place with its index; selling refunds the
+    // sell price of its level. False when the tower is not on the board.
+    bool removeTower(const UnitPtr& tower, bool sell);
+    // The first tower (in unit order) nearer than 10 to the point.
+    UnitPtr getTowerInLocation(const eng::Vec2& point) const;
+    // Digs out an inactive place for the dig cost; refused (cancel sound) without the money.
+    bool activateTowerPlace(TowerPlace* place);
+    bool isTowerPlace(const eng::Vec2& point) const;
+    // The index of the place the tower stands on (-1 when it is not a built tower).
+    int getTowerPlaceIndex(const Unit* tower) const;
 
     virtual void dispatchDeathUnits();
     void preDeath(const UnitPtr& unit);
@@ -155,6 +179,25 @@ public:
     virtual bool updateUnitSkills(Unit* /*unit*/, float /*dt*/) { return false; }
     virtual bool isDeathUnit(const Unit* unit) const { return unit->getCurrentHealth() <= 0; }
     virtual int getScoreForUnit(const Unit* unit) const;
+
+    // The waves: the generator reads the mode's waves element at load and starts with the game.
+    WaveGenerator& getWaveGenerator() { return _waves; }
+    const WaveGenerator& getWaveGenerator() const { return _waves; }
+    // How waves are called up; not owned (null: the icon rules, with the field's cooldown and
+    // "max_score_for_start_wave"). Set it before loadLevel.
+    void setWaveCallUp(WaveCallUp* callUp);
+    WaveCallUp& getWaveCallUp() { return *_callUp; }
+    // The call-up started the waiting wave: the bonus (when above 0) is paid, the waves resume.
+    void startCalledWave(int bonus);
+    // The bonus money paid for early calls in this battle.
+    int getCallBonusPaid() const { return _callBonusPaid; }
+    virtual void pauseWaves() {}
+    virtual void resumeWaves() { _waves.resume(); }
+    // What the wave generator tells the board.
+    virtual void onPredelayWave(const WaveInfo& wave, float delay);
+    virtual void onStartWave(const WaveInfo& wave);
+    virtual void onFinishWave();
+    virtual void onFinishWaves();
 
     // What the waves tell the board.
     void setAllWavesGenerated(bool all) { _allWavesGenerated = all; }
@@ -179,6 +222,8 @@ public:
     UnitPtr findUnit(int id) const;
     FinishObserver& observerFinish() { return _finishObserver; }
     float getDistanceToRoad() const { return _distanceToRoad; }
+    // "isometricValue", read once per board (range tests stretch vertical distances by it).
+    float isometric() const;
 
     // A hash of the battle's state: units by id (type, position, health, state), counters, the
     // finish record and the random stream's position.
@@ -208,14 +253,21 @@ protected:
     virtual void createHeroes() {}
     virtual void checkGameFinished();
     virtual void onFinishGame(bool win);
-    // The waves' step (the wave generator comes later).
-    virtual void updateWaves(float /*dt*/) {}
-    // The tower table and the heroes re-check what the player has unlocked (they come later).
-    virtual void recheckUnlocks() {}
+    // The call-up's step, then the generator's.
+    virtual void updateWaves(float dt);
+    // The tower table (and the heroes, when they come) re-check what the player has unlocked.
+    virtual void recheckUnlocks();
     virtual void online_onGameStarted() {}
     virtual void online_onGameFinished() {}
+    virtual void online_onWaveWasStarted() {}
     virtual void online_onCreepWasCreated(Unit* /*creep*/) {}
     virtual void online_onBonusItemWasUsed(const std::string& /*name*/, const eng::Vec2& /*point*/) {}
+    virtual void online_onTowerWasCreated(Unit* /*tower*/, TowerPlace* /*place*/) {}
+    virtual void online_onTowerWasUpgraded(Unit* /*tower*/) {}
+    virtual void online_onTowerWasSelled(Unit* /*tower*/) {}
+    // The battle money (gears) and its spending; the online boards route them to their own kinds.
+    virtual int getLevelScore() const;
+    virtual void spendLevelScore(int price, const std::string& reason);
 
     int _startScore = 0;
     int _startHealth = 0;
@@ -231,8 +283,9 @@ private:
     bool isInsideBoard(const eng::Vec2& point) const;
     UnitPtr placeCreep(const UnitPtr& creep);
     void achievement(const std::string& key, int amount);
+    void towerAnalytics(const std::string& event, const Unit* tower);
+    bool charge(unsigned price, const std::string& reason);
     void awardFirstTime(const std::string& key, int amount);
-    float isometric() const;
 
     BattleField* _field = nullptr;
     int _levelIndex = 0;
@@ -283,4 +336,10 @@ private:
     TargetGrid _grid;
     std::vector<int> _troopIndexes;
     std::vector<int> _otherIndexes;
+    // The place index each built tower stands on, by unit id (an upgrade keeps the id).
+    std::map<int, int> _towerPlaces;
+    WaveGenerator _waves{this};
+    std::unique_ptr<WaveCallUp> _ownCallUp;
+    WaveCallUp* _callUp = nullptr;
+    int _callBonusPaid = 0;
 };

@@ -6,6 +6,8 @@
 
 #include "engine/base/Log.h"
 #include "engine/director/Director.h"
+#include "engine/input/EventDispatcher.h"
+#include "engine/input/EventListener.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/scene/Layer.h"
 #include "sx/Audio/AudioEngine.h"
@@ -42,6 +44,12 @@ public:
             return;
         }
         question->setName(kQuitName);
+        // The question is modal: a touch anywhere outside its buttons must not reach the menu below.
+        auto touches = eng::EventListenerTouchOneByOne::create();
+        touches->setSwallowTouches(true);
+        touches->onTouchBegan = [](eng::Touch*, eng::Event*) { return true; };
+        eng::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(
+            touches.get(), question.ptr());
         addChild(question.ptr(), 100);
     }
 

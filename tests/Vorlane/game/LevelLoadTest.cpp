@@ -91,8 +91,8 @@ TEST_F(BoardTest, TowerPlacesAreInactiveUnlessMarkedAndTheFieldSkipsOverlaps) {
     EXPECT_TRUE(defs[1].active);
     EXPECT_EQ(defs[0].position, eng::Vec2(100, 100));
     ASSERT_EQ(field->getTowerPlaces().size(), 2u);  // the third lies in the second's click area
-    EXPECT_EQ(field->getTowerPlaces()[1].position, eng::Vec2(300, 100));
-    EXPECT_FALSE(field->getTowerPlaces()[0].opponents);
+    EXPECT_EQ(field->getTowerPlaces()[1]->getPosition(), eng::Vec2(300, 100));
+    EXPECT_FALSE(field->getTowerPlaces()[0]->getOpponents());
 }
 
 TEST_F(BoardTest, OpponentsBoardMarksItsPlacesOnlyOnline) {

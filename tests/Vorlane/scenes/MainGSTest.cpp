@@ -105,6 +105,15 @@ TEST_F(MainGSTest, TheBackKeyAsksWhetherToQuitAndClosesTheQuestionAgain) {
     eng::Node* question = menu->getMenu()->getChildByName("quit");
     ASSERT_NE(question, nullptr);
     EXPECT_EQ(text(question, "panel/question"), "Quit the game?");
+    // A tap on the question where the menu's Play lies underneath reaches nothing below.
+    auto* play = sx::getNodeByPath(menu->getMenu(), "menu/play");
+    ASSERT_NE(play, nullptr);
+    eng::View* view = director()->getView();
+    const eng::Vec2 under = view->designToFrame(play->getParent()->convertToWorldSpace(play->getPosition()));
+    view->touchBegan(0, under.x, under.y);
+    view->touchEnded(0, under.x, under.y);
+    step(kStep, 30);
+    EXPECT_EQ(director()->getRunningScene(), menu) << "the map was pushed through the question";
     back();
     EXPECT_EQ(menu->getMenu()->getChildByName("quit"), nullptr);
 

@@ -87,6 +87,19 @@ Answer Player::action(const std::string& action) {
     return post("/gamefinish.php", {{"id", ids()}, {"game_id", games()}, {"action", action}});
 }
 
+HttpsAnswer httpsPost(int port, const std::string& path, const std::string& body) {
+    httplib::SSLClient client("127.0.0.1", port);
+    client.enable_server_certificate_verification(false);
+    client.set_read_timeout(std::chrono::seconds(5));
+    HttpsAnswer answer;
+    const auto response = client.Post(path, body, "application/x-www-form-urlencoded");
+    if (!response) return answer;
+    answer.status = response->status;
+    answer.body = response->body;
+    answer.setCookie = response->get_header_value("Set-Cookie");
+    return answer;
+}
+
 std::string snapshot(std::uint64_t id, int round, unsigned health, int state, int score) {
     return "{\"id\":" + std::to_string(id) + ",\"sessionid\":" + std::to_string(round) +
            ",\"health\":" + std::to_string(health) + ",\"state\":" + std::to_string(state) +

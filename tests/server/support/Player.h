@@ -59,6 +59,14 @@ private:
     std::unique_ptr<httplib::Client> http_;
 };
 
+// One POST over https to a server with a certificate the test made (not verified).
+struct HttpsAnswer {
+    int status = 0;
+    std::string body;
+    std::string setCookie;
+};
+HttpsAnswer httpsPost(int port, const std::string& path, const std::string& body);
+
 // A snapshot text as the client writes it.
 std::string snapshot(std::uint64_t id, int round, unsigned health = 20, int state = 0, int score = 0);
 

@@ -138,9 +138,9 @@ public:
         sx::xmlLoader::bookProperty("late_booked", kLate);
         return NodeExt_::init();
     }
-    bool setProperty(int property, const std::string& value) override {
+    bool setProperty(int property, std::string_view value) override {
         if (property != kLate) return false;
-        sxtest::journal().push_back("late_booked=" + value);
+        sxtest::journal().push_back("late_booked=" + std::string(value));
         return true;
     }
     using NodeExt::setProperty;

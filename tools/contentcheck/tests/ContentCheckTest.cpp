@@ -42,7 +42,7 @@ const char* const kLevel = R"(<level>
     </events>
     <waves>
         <wave count="3" defaultname="creep_runner" defaultdelay="1" defaultscore="5" defaulthealthrate="1"/>
-        <wave><creep name="creep_flyer" routeindex="1" delay="1"/></wave>
+        <wave defaulthealthrate="1"><creep name="creep_flyer" routeindex="1" delay="1"/></wave>
     </waves>
     <waves_hard><wave count="2" defaultname="creep_runner" defaultdelay="1" defaultscore="5" defaulthealthrate="1"/></waves_hard>
     <waves_survival><wave count="2" defaultname="creep_runner" defaultdelay="1" defaultscore="5" defaulthealthrate="1"/></waves_survival>
@@ -134,7 +134,8 @@ TEST_F(ContentCheckTest, BrokenLevelsAreReportedWhereTheFaultIs) {
         {"<setproperty ", "<setproprty ", "map0.xml:20: unknown event type [setproprty]"},
         {R"(<place x="400" y="400"/>)", R"(<place x="400" y="400" actve="yes"/>)",
          "map0.xml:17: unknown attribute [actve] of [place]"},
-        {R"(<wave><creep name)", R"(<wave><creep nmae)", "map0.xml:24: unknown attribute [nmae] of [creep]"},
+        {R"(<creep name="creep_flyer")", R"(<creep nmae="creep_flyer")",
+         "map0.xml:24: unknown attribute [nmae] of [creep]"},
         {R"(<place x="400" y="400"/>)", R"(<place x="400px" y="400"/>)",
          "map0.xml:17: attribute [x] of [place]: [400px] is not a finite number"},
         {R"(<route name="1" type="sky">)", R"(<route name="0" type="sky">)",
@@ -151,8 +152,14 @@ TEST_F(ContentCheckTest, BrokenLevelsAreReportedWhereTheFaultIs) {
         {R"(<wave count="2" defaultname="creep_runner" defaultdelay="1" defaultscore="5" defaulthealthrate="1"/></waves_hard>)",
          R"(<wave count="2" defaultname="creep_runner" defaultdelay="1" defaulthealthrate="1"/></waves_hard>)",
          "map0.xml:26: a wave with [count] needs defaultname"},
-        {R"(<wave><creep name="creep_flyer" routeindex="1" delay="1"/></wave>)", "<wave/>",
-         "map0.xml:24: wave makes no creep"},
+        {R"(<wave defaulthealthrate="1"><creep name="creep_flyer" routeindex="1" delay="1"/></wave>)",
+         "<wave/>", "map0.xml:24: wave makes no creep"},
+        {R"(<wave defaulthealthrate="1"><creep name="creep_flyer" routeindex="1" delay="1"/></wave>)",
+         R"(<wave defaulthealthrate="-1"><creep name="creep_flyer" routeindex="1" delay="1"/></wave>)",
+         "map0.xml:24: health rate [-1.000] is not above 0; the game reads it as 1"},
+        {R"(<wave defaulthealthrate="1"><creep name="creep_flyer" routeindex="1" delay="1"/></wave>)",
+         R"(<wave defaulthealthrate="1"><creep name="creep_flyer" routeindex="1" delay="1" score="-3"/></wave>)",
+         "map0.xml:24: attribute [score] of [creep]: [-3] is below 0"},
         {"    </towerplaces>\n", "\n", "map0.xml:29: cannot parse"},
     };
     for (const Case& c : cases) {
@@ -619,3 +626,52 @@ TEST_F(ContentCheckTest, UnitDescriptionsAreCheckedByTheirFormatMachineAndEvents
 }
 
 }  // namespace
+
+TEST_F(ContentCheckTest, TowerTablesAndBulletsThatBreakTheEconomyOrCannotLandAreReported) {
+    const std::string level = R"(<gun name="gun" unittype="tower" maxlevel="2"/>)";
+    const std::string flight = R"(<machine_unit start_state="readyfire"/>)";
+    struct Case {
+        const char* what;
+        std::string table;
+        std::string bullet;    // attributes of ini/units/shot.xml
+        const char* expected;  // "" when clean
+    };
+    const std::string good =
+        R"(<towers default_playable="gun"><tower name="gun"><cost value="10,20"/><sell value="0.6"/></tower></towers>)";
+    const Case cases[] = {
+        {"a clean table and bullet", good, R"(velocity="300" radius="8")", ""},
+        {"a sell rate above 1 makes money",
+         R"(<towers><tower name="gun"><cost value="10,20"/><sell value="1.5"/></tower></towers>)",
+         R"(velocity="300" radius="8")", "ini/towers.xml:1: sell rate 1.5 of [gun] is above 1"},
+        {"a line bullet that cannot move", good, R"(velocity="0" radius="8")",
+         "ini/units/shot.xml:1: a line bullet needs a velocity above 0"},
+        {"a bullet without a radius", good, R"(velocity="300" radius="0")",
+         "ini/units/shot.xml:1: a bullet needs a radius above 0"},
+        {"a flight of 0.2 s", good, R"(trajectory="parabolic" parabolic_duration="0.2" radius="8")",
+         "ini/units/shot.xml:1: parabolic_duration 0.2 is 0.2 or less"},
+        {"a trajectory that is neither", good, R"(trajectory="curve" velocity="300" radius="8")",
+         "ini/units/shot.xml:1: attribute [trajectory]"},
+        {"a level missing",
+         R"(<towers><tower name="gun"><cost value="10,20,30"/></tower><tower name="ray"/></towers>)",
+         R"(velocity="300" radius="8")",
+         "ini/towers.xml:1: tower kind [ray] has no level description [ini/units/ray1.xml]"},
+        {"a default playable kind not in the table",
+         R"(<towers default_playable="ray"><tower name="gun"><cost value="10,20"/></tower></towers>)",
+         R"(velocity="300" radius="8")", "default playable tower [ray] is no kind of the table"},
+    };
+    // Once ini/units/ exists, the level's creeps need descriptions there.
+    write("ini/units/creep_runner.xml", "<unit/>");
+    write("ini/units/creep_flyer.xml", R"(<unit unitlayer="sky"/>)");
+    write("ini/units/gun1.xml", level);
+    write("ini/units/gun2.xml", R"(<gun name="gun" unittype="tower"/>)");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        write("ini/towers.xml", c.table);
+        write("ini/units/shot.xml", "<bullet " + c.bullet + ">" + flight + "</bullet>");
+        const auto lines = check();
+        if (*c.expected == 0)
+            EXPECT_EQ(joined(lines), "");
+        else
+            EXPECT_TRUE(has(lines, c.expected)) << c.expected << "\ngot:\n" << joined(lines);
+    }
+}

@@ -8,6 +8,7 @@
 #include "engine/base/Log.h"
 #include "game/BoardRandom.h"
 #include "game/gameboard.h"
+#include "game/unit/Bullet.h"
 #include "support/UserData.h"
 #include "sx/Audio/AudioEngine.h"
 #include "sx/ImageManager.h"
@@ -258,19 +259,46 @@ void Unit::applyDamageToTarget(Unit* target) {
 }
 
 void Unit::on_shoot(unsigned index) {
-    runEvent("on_shoot" + std::to_string(index));
+    const std::string shot = std::to_string(index);
+    const std::string angle = std::to_string(_direction);
+    runEvent("on_shoot");
+    runEvent("on_shoot" + shot);
+    runEvent("on_shoot" + shot + "_byangle" + angle);
+    runEvent("on_shoot_byangle" + angle);
     if (_targets.empty()) return;
-    if (!_bullet.empty()) {
-        if (_board) _board->createBullet(this, _targets.front().ptr(), index);
-        return;
-    }
     // A copy: a hit may make the board drop this unit's targets.
     const Targets targets = _targets;
-    if (_damageBySector) {
-        applyDamageToTarget(targets.front().ptr());
+    if (_bullet.empty()) {
+        // Sector damage hits everything in the sector once, whatever the number of targets.
+        if (_damageBySector) {
+            applyDamageToTarget(targets.front().ptr());
+            return;
+        }
+        for (const Pointer& target : targets) applyDamageToTarget(target.ptr());
         return;
     }
-    for (const Pointer& target : targets) applyDamageToTarget(target.ptr());
+    BulletParams params;
+    if (auto it = _bulletParams.find(static_cast<float>(_mover.getCurrentAngle())); it != _bulletParams.end())
+        params = it->second;
+    for (const Pointer& target : targets) {
+        Bullet::Pointer bullet =
+            Bullet::create(_board, _bullet, this, target.ptr(), params.value, getPosition() + params.offset);
+        if (!bullet) continue;
+        bullet->setType(kUnitTower);
+        if (_board) _board->addUnit(bullet);
+    }
+}
+
+void Unit::forceShoot(Unit* target, const sxEffect& effect) {
+    const Targets targets = _targets;
+    const sxEffect own = _effect;
+    _targets.clear();
+    if (target) _targets.push_back(target);
+    _effect = effect;
+    _effect.setOwner(this);
+    on_shoot(0);
+    _targets = targets;
+    _effect = own;
 }
 
 void Unit::on_sleep(float) {

@@ -162,6 +162,9 @@ public:
     void applyVelocityRate();
     // Faces the first target.
     void turn();
+    // One shot at the target with that effect record (skills): the unit's targets and record are
+    // put back afterwards; a bullet takes the given record with it.
+    void forceShoot(Unit* target, const sxEffect& effect);
     void stopAllLoopedSounds() {}
 
     // Skills come with the abilities; a unit reads their descriptions through this hook.

@@ -59,7 +59,7 @@ struct UnitPropertyTable {
             {"additionalzorder", K::Int,
              [](Unit& u, const std::string& v) { u._additionalZOrder = sx::strToInt(v); }},
             {"exp", K::Float, [](Unit& u, const std::string& v) { u._exp = sx::strToFloat(v); }},
-            {"bullet", K::Text, [](Unit& u, const std::string& v) { u._bullet = v; }},
+            {"bullet", K::File, [](Unit& u, const std::string& v) { u._bullet = v; }},
             {"bullet_params", K::Text,
              [](Unit& u, const std::string& v) {
                  std::vector<std::string> items;

@@ -1,0 +1,21 @@
+#pragma once
+
+class GameBoard;
+
+namespace battlerun {
+
+// The runner's built-in player: it calls the first wave (the others come by themselves), builds the cheapest
+// tower it may take into battle that shoots at the creeps its towers cover least, on the free place nearest a
+// road whenever it can pay (digging one out when no place is free), and upgrades its weakest tower when it
+// has twice the price.
+class SimplePlayer {
+public:
+    // Once a step; it acts every quarter second.
+    void act(GameBoard& board);
+
+private:
+    bool build(GameBoard& board, int money);
+    bool upgrade(GameBoard& board, int money);
+};
+
+}  // namespace battlerun
