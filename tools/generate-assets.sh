@@ -8,7 +8,7 @@ cmake -S . -B "$BUILD_DIR" >/dev/null
 cmake --build "$BUILD_DIR" -j"$(nproc)" --target fontbake artgen soundgen mapart
 R=Vorlane/Resources
 # The showcase atlas, the interface atlas every screen shares (images/ui/ui.atlas) and the
-# loading bar.
+# loading bar, the shop atlas (images/shop/shop.atlas).
 "$BUILD_DIR/tools/artgen" "$R"
 mkdir -p "$R/fonts"
 "$BUILD_DIR/tools/fontbake" "$R/fonts/DejaVuSans.ttf" 28 "$R/fonts/dejavu28"

@@ -17,6 +17,7 @@
 #include "tools/artgen/Canvas.h"
 #include "tools/artgen/CreepArt.h"
 #include "tools/artgen/MapArt.h"
+#include "tools/artgen/ShopArt.h"
 #include "tools/artgen/TowerArt.h"
 #include "tools/artgen/UiArt.h"
 #include "tools/common/ToolArgs.h"
@@ -156,6 +157,8 @@ int main(int argc, char** argv) {
     if (!writeAtlas(ui::pieces(), root / "images" / "ui", "ui", 1024)) return 1;
     // The creeps' walk and death frames, one page for the battle.
     if (!writeAtlas(creeps::pieces(), root / "images" / "units", "creeps", 1024)) return 1;
+    // The shop's bonus items and gift box.
+    if (!writeAtlas(shopart::pieces(), root / "images" / "shop", "shop", 256)) return 1;
     // The towers at each level with their bullets (images/units/towers.atlas), and the shot and
     // status visuals under images/effects/ (the laser beam is images/square.png, below).
     if (!towers::writeAll(root)) return 1;

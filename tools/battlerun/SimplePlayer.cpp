@@ -85,6 +85,37 @@ void SimplePlayer::act(GameBoard& board) {
     if (board.getStepCount() % 15 != 0 || board.isGameFinished()) return;
     const int money = ScoreCounter::shared().getMoney(ScoreCounter::Gears);
     if (!build(board, money)) upgrade(board, money);
+    useAbilities(board);
+}
+
+void SimplePlayer::useAbilities(GameBoard& board) {
+    const double now = board.getBattleTime();
+    const SkillParams& params = board.getSkillParams();
+    std::vector<eng::Vec2> creeps;
+    for (const GameBoard::UnitPtr& unit : board.getUnits())
+        if (unit->getType() == kUnitCreep && unit->getCurrentHealth() > 0)
+            creeps.push_back(unit->getPosition());
+    if (creeps.empty()) return;
+    if (now >= _airStrikeReady) {
+        const eng::Vec2* densest = nullptr;
+        size_t most = 2;
+        for (const eng::Vec2& at : creeps) {
+            const auto near = static_cast<size_t>(std::count_if(
+                creeps.begin(), creeps.end(), [&at](const eng::Vec2& p) { return p.distance(at) < 90; }));
+            if (near > most) most = near, densest = &at;
+        }
+        if (densest && board.createAirStrike(*densest))
+            _airStrikeReady = now + params.cooldown("airplane", 0, 40);
+    }
+    if (now >= _soldiersReady) {
+        for (const TripleRoute& route : board.getCreepsRoutes()) {
+            if (route.type != kUnitLayerEarth || route.onlyForHero || route.main.size() < 2) continue;
+            if (board.createActiveSkillUnit("desant", route.main[route.main.size() - 2], 0, 1)) {
+                _soldiersReady = now + params.cooldown("desant", 0, 20);
+                break;
+            }
+        }
+    }
 }
 
 bool SimplePlayer::build(GameBoard& board, int money) {

@@ -7,7 +7,8 @@ namespace battlerun {
 // The runner's built-in player: it calls the first wave (the others come by themselves), builds the cheapest
 // tower it may take into battle that shoots at the creeps its towers cover least, on the free place nearest a
 // road whenever it can pay (digging one out when no place is free), and upgrades its weakest tower when it
-// has twice the price.
+// has twice the price. Its abilities it uses as soon as their cooldowns allow: the air strike on the densest
+// group of at least three creeps, the soldiers on the road near its end while creeps walk it.
 class SimplePlayer {
 public:
     // Once a step; it acts every quarter second.
@@ -16,6 +17,10 @@ public:
 private:
     bool build(GameBoard& board, int money);
     bool upgrade(GameBoard& board, int money);
+    void useAbilities(GameBoard& board);
+
+    double _airStrikeReady = 0;
+    double _soldiersReady = 0;
 };
 
 }  // namespace battlerun

@@ -13,6 +13,8 @@
 #include "engine/sprite/AtlasFile.h"
 #include "game/UnitLayer.h"
 #include "game/UnitName.h"
+#include "scenes/shop/BonusItems.h"
+#include "scenes/shop/ShopParams.h"
 #include "sx/ImageManager.h"
 #include "sx/Language.h"
 #include "sx/schema/Schema.h"
@@ -228,6 +230,10 @@ void Checker::checkFile(const std::string& relative) {
     } else if (relative == "ini/towers.xml") {
         checkTowerTable(*this, file, relative);
         checkTowerEconomy(*this, file, relative);
+    } else if (relative == "ini/skills.xml") {
+        checkSkillsTable(*this, file, relative);
+    } else if (relative == kBonusItemTable || relative == ShopParams::kFile) {
+        checkShopTable(*this, file, relative);
     } else if (relative == "ini/maps/roster.xml") {
         // Read at the start.
     } else if (relative.starts_with("ini/") && looksLikeNodeDescription(file.root())) {

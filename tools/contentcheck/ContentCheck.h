@@ -106,6 +106,11 @@ void checkUnitDescription(Checker& checker, const XmlFile& file, const std::stri
 // The tower table "ini/towers.xml": its declared format, and a description for every level of
 // every kind ("ini/units/" + kind + level + ".xml") that names the kind.
 void checkTowerTable(Checker& checker, const XmlFile& file, const std::string& name);
+// The abilities' numbers "ini/skills.xml": its declared format, a distance to road above 0, and a
+// unit description and a level for every ability but the air strike's button.
+void checkSkillsTable(Checker& checker, const XmlFile& file, const std::string& name);
+// The bonus item table and the shop's amounts.
+void checkShopTable(Checker& checker, const XmlFile& file, const std::string& name);
 // Rules that catch a broken battle economy or a flight that cannot end (TowerEconomyCheck.cpp):
 // a sell rate above 1 (building and selling would make money), a line bullet's velocity or any
 // bullet's radius at or below 0, a parabolic flight time of 0.2 or less (its random part could

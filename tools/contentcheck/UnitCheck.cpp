@@ -30,8 +30,10 @@ bool isEvent(const std::string& name) {
 // The event lists a unit runs by name.
 bool isUnitEventList(const std::string& name) {
     static const std::set<std::string> plain = {
-        "on_move",       "on_stop",      "on_die",      "on_die_finish", "on_sleep", "on_cocking",
-        "on_relaxation", "on_readyfire", "on_charging", "on_waittarget", "on_enter", "on_shoot"};
+        "on_move", "on_stop", "on_die", "on_die_finish", "on_sleep", "on_cocking", "on_relaxation",
+        "on_readyfire", "on_charging", "on_waittarget", "on_enter", "on_shoot",
+        // Skills and abilities: a medic's heal, an air strike's start, a mine's blast.
+        "on_healing", "run", "on_explode"};
     static const std::regex numbered(
         R"((on_rotate|on_shoot)\d+|on_shoot(\d+)?_byangle-?\d+|on_waittarget_\d+\.\d\d|skill_(de)?activated_\w+)");
     return plain.count(name) || std::regex_match(name, numbered);

@@ -29,7 +29,10 @@ const sx::schema::Declaration kScenario("scenario", "", [](Type& type) {
         .fallback("normal");
     type.attribute("seed", Kind::Int).atLeast(0).fallback("1");
     type.attribute("callup", Kind::Word).words({"icons", "none"}).fallback("icons");
-    type.child("spawn", "scenario/spawn").child("place", "scenario/place").child("expect", "scenario/expect");
+    type.child("spawn", "scenario/spawn")
+        .child("place", "scenario/place")
+        .child("ability", "scenario/ability")
+        .child("expect", "scenario/expect");
     type.child("call", "scenario/call");
     for (const std::string& action : kActions) type.child(action, "scenario/" + action);
 });
@@ -53,6 +56,12 @@ const sx::schema::Declaration kPlace("scenario/place", "", [](Type& type) {
     type.attribute("step", Kind::Int).atLeast(0).fallback("0");
     type.attribute("unit", Kind::Text).required();
     type.attribute("x", Kind::Float).fallback("0").attribute("y", Kind::Float).fallback("0");
+});
+const sx::schema::Declaration kAbility("scenario/ability", "", [](Type& type) {
+    type.attribute("step", Kind::Int).atLeast(0).fallback("0");
+    type.attribute("kind", Kind::Text).required();
+    type.attribute("x", Kind::Float).fallback("0").attribute("y", Kind::Float).fallback("0");
+    type.attribute("refused", Kind::Bool).fallback("no");
 });
 const sx::schema::Declaration kExpect("scenario/expect", "", [](Type& type) {
     type.attribute("step", Kind::Int).atLeast(0).required();
@@ -100,6 +109,7 @@ bool BattleScenario::loadFromText(const std::string& text, const std::string& fi
     actions.clear();
     spawns.clear();
     places.clear();
+    abilities.clear();
     expects.clear();
     for (const pugi::xml_node& row : root.children()) {
         if (row.type() != pugi::node_element) continue;
@@ -111,6 +121,13 @@ bool BattleScenario::loadFromText(const std::string& text, const std::string& fi
         } else if (tag == "place") {
             const sx::schema::Reader r("scenario/place", row, fileName);
             places.push_back({r.integer("step"), r.text("unit"), {r.number("x"), r.number("y")}});
+        } else if (tag == "ability") {
+            const sx::schema::Reader r("scenario/ability", row, fileName);
+            abilities.push_back({r.integer("step"),
+                                 r.text("kind"),
+                                 {r.number("x"), r.number("y")},
+                                 r.flag("refused"),
+                                 lineOf(text, row.offset_debug())});
         } else if (tag == "expect") {
             const sx::schema::Reader r("scenario/expect", row, fileName);
             Expect expect;
@@ -210,6 +227,15 @@ std::vector<std::string> BattleScenario::run(GameBoard& board,
             unit->getMover().setLocation(p.position);
             unit->setPosition(p.position);
             board.addUnit(unit);
+        }
+        for (const Ability& a : abilities) {
+            if (a.step != step) continue;
+            const bool made = a.kind == "airplane"
+                                  ? board.createAirStrike(a.point) != nullptr
+                                  : board.createActiveSkillUnit(a.kind, a.point, 0, 1) != nullptr;
+            if (made == a.refused)
+                failures.push_back(name + ":" + std::to_string(a.line) + ": step " + std::to_string(step) +
+                                   ": ability [" + a.kind + "] was " + (made ? "used" : "refused"));
         }
         for (const Spawn& s : spawns) {
             if (s.step != step) continue;

@@ -18,13 +18,17 @@ class GameBoard;
 //   <scenario level="90" mode="normal" seed="7">
 //     <place step="0" unit="test_gun" x="400" y="300"/>
 //     <spawn step="0" creep="creep_runner" route="0" line="main"/>
+//     <ability step="120" kind="airplane" x="500" y="400"/>
 //     <expect step="600" lives="20" money="246" alive="0" killed="1" finished="yes" stars="3"/>
 //   </scenario>
 //
 // A spawn or place at step N happens before the board's step N + 1; an expectation at step N is
-// checked after step N. Once the last spawn has happened the board knows that all waves are out.
-// Expectations name any of: lives, money, score, alive (creeps on the field), dying, killed
-// (creeps killed), finished (yes/no), stars, wave (waves started).
+// checked after step N. An ability is the player's: "airplane" is the air strike (over an earth
+// road, else a sea road), any other kind goes to GameBoard::createActiveSkillUnit (e.g. "desant");
+// refused="yes" expects the board to refuse it, and the other outcome is a failure line. Once
+// the last spawn has happened the board knows that all waves are out. Expectations name any of: lives, money,
+// score, alive (creeps on the field), dying, killed (creeps killed), finished (yes/no), stars, wave (waves
+// started).
 //
 // The level's own waves play when the scenario calls them or has no call-up:
 //
@@ -47,6 +51,13 @@ public:
         long step = 0;
         std::string unit;
         eng::Vec2 position;
+    };
+    struct Ability {
+        long step = 0;
+        std::string kind;
+        eng::Vec2 point;
+        bool refused = false;
+        int line = 0;
     };
     // A player's action on a tower place: build (with a kind), upgrade, sell, dig.
     struct Action {
@@ -84,6 +95,7 @@ public:
     std::uint64_t seed = 1;
     std::vector<Spawn> spawns;
     std::vector<Place> places;
+    std::vector<Ability> abilities;
     std::vector<Expect> expects;
     std::vector<long> calls;
     std::vector<Action> actions;

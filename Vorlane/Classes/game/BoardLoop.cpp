@@ -38,7 +38,7 @@ void GameBoard::advance(float frameSeconds, int speed) {
 void GameBoard::update(float dt) {
     ++_steps;
     _battleTime += dt;
-    updateTimedUnits(dt);
+    updateSkills(dt);
     updateWaves(dt);
     if (!_finished) refreshTargetsForTowers();
 
@@ -55,25 +55,6 @@ void GameBoard::update(float dt) {
     dispatchDeathUnits();
     checkWaveFinished();
     checkGameFinished();
-}
-
-void GameBoard::updateTimedUnits(float dt) {
-    if (_timed.empty()) return;
-    ENG_ASSERT(_lock == 0, "_lock == 0");
-    std::vector<TimedUnit> expired;
-    for (auto it = _timed.begin(); it != _timed.end();) {
-        it->secondsLeft -= dt;
-        if (it->secondsLeft <= 0) {
-            expired.push_back(*it);
-            it = _timed.erase(it);
-        } else {
-            ++it;
-        }
-    }
-    for (const TimedUnit& timed : expired) {
-        eraseUnit(_units, timed.unit.ptr());
-        remove(timed.unit);
-    }
 }
 
 bool GameBoard::hasCreeps() const {

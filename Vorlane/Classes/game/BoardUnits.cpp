@@ -11,6 +11,7 @@
 #include "game/UnitName.h"
 #include "game/gameboard.h"
 #include "game/unit/UnitInfo.h"
+#include "game/unit/UnitWithFadeEffects.h"
 #include "support/UserData.h"
 
 namespace {
@@ -20,14 +21,7 @@ const char* const kSkillsFile = "ini/skills.xml";
 }  // namespace
 
 bool GameBoard::init() {
-    // The abilities' distance to road: the first element of the skills file carries it.
-    auto* files = eng::FileUtils::getInstance();
-    if (files->isFileExist(kSkillsFile)) {
-        const std::string text = files->getStringFromFile(kSkillsFile);
-        pugi::xml_document document;
-        if (document.load_buffer(text.data(), text.size()))
-            _distanceToRoad = document.document_element().attribute("distance_to_road").as_float(0);
-    }
+    _skillParams.load(kSkillsFile);
     checkDefaultBonusesItems();
     return true;
 }
@@ -37,6 +31,7 @@ GameBoard::~GameBoard() {
     for (Units* list : {&_units, &_pending, &_dying})
         for (const UnitPtr& unit : *list) unit->clear();
     for (const TimedUnit& timed : _timed) timed.unit->clear();
+    for (const UnitPtr& bomb : _airbombs) bomb->clear();
 }
 
 void GameBoard::checkDefaultBonusesItems() {
@@ -83,7 +78,7 @@ GameBoard::UnitPtr GameBoard::buildCreep(const std::string& name) {
         eng::log("creep [%s] has no description; not made", name.c_str());
         return nullptr;
     }
-    UnitPtr creep = Unit::create(this, "ini/units", name + ".xml");
+    UnitPtr creep = UnitWithFadeEffects::create(this, "ini/units", name + ".xml");
     if (creep) creep->setName(name);
     return creep;
 }
@@ -155,9 +150,9 @@ GameBoard::UnitPtr GameBoard::createBonusItem(const eng::Vec2& point, const std:
     const int layer = sxUnitInfo::shared().fetch(name).layer;
     bool nearRoad = false;
     for (const TripleRoute& route : getCreepsRoutes())
-        if (route.type == layer && checkPointOnRoute(point, route, _distanceToRoad)) nearRoad = true;
+        if (route.type == layer && checkPointOnRoute(point, route, getDistanceToRoad())) nearRoad = true;
     if (!nearRoad) return nullptr;
-    UnitPtr item = Unit::create(this, "ini/units", name + ".xml");
+    UnitPtr item = makeUnit(name, sxUnitInfo::shared().fetch(name).type);
     if (!item) return nullptr;
     item->setName(name);
     item->setPosition(point);
@@ -197,6 +192,7 @@ void GameBoard::clear() {
     }
     for (const TimedUnit& timed : _timed) timed.unit->clear();
     _timed.clear();
+    clearAirbombs();
     _lock = 0;
     _routes.clear();
     _finish = FinishLevelParams();

@@ -18,6 +18,7 @@
 #include "game/GameMode.h"
 #include "game/LevelStartParams.h"
 #include "game/RouteSubType.h"
+#include "game/SkillParams.h"
 #include "game/TargetGrid.h"
 #include "game/TowerPlaseDef.h"
 #include "game/TripleRoute.h"
@@ -175,8 +176,24 @@ public:
 
     virtual void onDamage(Unit* damager, Unit* target, float damage);
     virtual void onKill(Unit* killer, Unit* victim);
-    // Whether the unit's skills take the frame over (abilities come later: never).
-    virtual bool updateUnitSkills(Unit* /*unit*/, float /*dt*/) { return false; }
+    // Updates the unit's skills; true when one of them has taken the unit over for this frame
+    // (then only that one runs). A dying unit's skills do nothing.
+    virtual bool updateUnitSkills(Unit* unit, float dt);
+    // The first part of every step: timed ability units expire, air strikes fall.
+    void updateSkills(float dt);
+    // Puts an ability on the field: `count` units of that description near the point (the skills
+    // file's level-0 entry, when there is one, gives count and lifetime). The point must lie near a
+    // road of the unit's layer. Null, with nothing made, when it does not, when the name is not a
+    // unit or the point not a number (names and points may come from the other player), or when a
+    // landing would have no lifetime.
+    UnitPtr createActiveSkillUnit(const std::string& name, const eng::Vec2& point, float lifetime,
+                                  unsigned count);
+    // The player's air strike: "airplane_earth" over an earth road, else "airplane_water" over a
+    // sea road; null when the point is near neither.
+    UnitPtr createAirStrike(const eng::Vec2& point);
+    const SkillParams& getSkillParams() const { return _skillParams; }
+    // The air strikes in flight (the board steps them and ends them on clear).
+    const Units& getAirbombs() const { return _airbombs; }
     virtual bool isDeathUnit(const Unit* unit) const { return unit->getCurrentHealth() <= 0; }
     virtual int getScoreForUnit(const Unit* unit) const;
 
@@ -221,7 +238,7 @@ public:
     const std::map<int, std::vector<Kill>>& getKills() const { return _kills; }
     UnitPtr findUnit(int id) const;
     FinishObserver& observerFinish() { return _finishObserver; }
-    float getDistanceToRoad() const { return _distanceToRoad; }
+    float getDistanceToRoad() const { return _skillParams.distance_to_road; }
     // "isometricValue", read once per board (range tests stretch vertical distances by it).
     float isometric() const;
 
@@ -261,6 +278,8 @@ protected:
     virtual void online_onGameFinished() {}
     virtual void online_onWaveWasStarted() {}
     virtual void online_onCreepWasCreated(Unit* /*creep*/) {}
+    // After every ability put on the field (the online board tells the other player).
+    virtual void online_onSkillWasUsed(Unit* /*unit*/, const eng::Vec2& /*point*/) {}
     virtual void online_onBonusItemWasUsed(const std::string& /*name*/, const eng::Vec2& /*point*/) {}
     virtual void online_onTowerWasCreated(Unit* /*tower*/, TowerPlace* /*place*/) {}
     virtual void online_onTowerWasUpgraded(Unit* /*tower*/) {}
@@ -274,7 +293,9 @@ protected:
 
 private:
     bool heroesWanted() const;
-    void updateTimedUnits(float dt);
+    // A unit of the description, of the class its type (or, for the mine, its name) asks for.
+    UnitPtr makeUnit(const std::string& name, int type);
+    void clearAirbombs();
     void checkWaveFinished();
     bool hasCreeps() const;
     Units chooseTargets(const Unit* unit) const;
@@ -329,7 +350,8 @@ private:
     double _battleTime = 0;
     float _frameRest = 0;
     long long _steps = 0;
-    float _distanceToRoad = 0;
+    SkillParams _skillParams;
+    Units _airbombs;
     mutable float _isometric = 0;
     BattleReports* _reports = &BattleReports::standard();
     FinishObserver _finishObserver;

@@ -6,6 +6,7 @@
 #include "scenes/LoadLevelScene.h"
 #include "scenes/map/LaunchLevelLayer2.h"
 #include "scenes/map/MapCurve.h"
+#include "scenes/shop/ShopLayer.h"
 #include "sx/MenuItem.h"
 #include "sx/Text.h"
 #include "sx/common/macros.h"
@@ -225,12 +226,11 @@ TEST_F(MapLayerTest, AFeeThatCannotBePaidNeverLoadsTheLevel) {
         if (!c.starts) {
             // The choose window is closed; the dialog (when used) is what is open.
             sx::LayerExt* open = map->getChooseWindow();
-            EXPECT_EQ(open ? open->getChildByPath("panel/title") != nullptr : false,
-                      std::string(c.window) == "nofuel")
+            const bool shop = dynamic_cast<ShopLayer*>(open) != nullptr;
+            EXPECT_EQ(open && !shop && open->getChildByPath("panel/title"), std::string(c.window) == "nofuel")
                 << c.useDialogs;
-            if (!c.useDialogs) {
-                EXPECT_TRUE(logged("the screen [shop] does not exist yet"));
-            }
+            // Without the dialog, the shop opens for what is missing.
+            EXPECT_EQ(shop, !c.useDialogs) << c.useDialogs;
         }
         director()->reset();
     }
@@ -366,7 +366,7 @@ TEST_F(MapLayerTest, SurvivalLevelsWaitForTheirPassedLevelsAndTheListForGold) {
     item->activate();
     step(0);
     EXPECT_EQ(director()->getRunningScene(), scene.ptr());
-    EXPECT_TRUE(logged("the screen [shop] does not exist yet"));
+    EXPECT_NE(dynamic_cast<ShopLayer*>(map->getChooseWindow()), nullptr) << "the shop, for the missing gold";
     setMoney(ScoreCounter::Gold, 50);
     item->activate();
     step(0);

@@ -208,6 +208,25 @@ TEST_F(ContentCheckTest, FilesOfOtherKindsAreSkippedButMustParse) {
     EXPECT_TRUE(has(lines, "lang/lang.xml:3: cannot parse"));
 }
 
+TEST_F(ContentCheckTest, ShopTablesAreCheckedByTheirFormatAndItemsNoShopSellsAreNamed) {
+    write("ini/bonusitems.xml",
+          "<bonusitems>\n<mine default=\"1\" cost=\"120\"/>\n<frost default=\"2\"/>\n"
+          "<barricade default=\"x\" cost=\"-5\"/>\n</bonusitems>");
+    write("ini/shop/default_params.xml",
+          "<params>\n<param name=\"free_gold\" value=\"5\"/>\n<param name=\"free_gems\" value=\"1\"/>\n"
+          "<param name=\"gift_fuel\" value=\"lots\"/>\n</params>");
+    const auto lines = check();
+    for (const char* expected : {
+             "ini/bonusitems.xml:3: item [frost] costs [0]: below 1 no shop sells it",
+             "ini/bonusitems.xml:4: attribute [default] of [barricade]: [x] is not an integer",
+             "ini/bonusitems.xml:4: item [barricade] costs [-5]",
+             "ini/shop/default_params.xml:3: [free_gems] is no shop amount",
+             "ini/shop/default_params.xml:4: attribute [value] of [param]: [lots] is not an integer",
+         })
+        EXPECT_TRUE(has(lines, expected)) << expected << "\n" << joined(lines);
+    EXPECT_EQ(lines.size(), 5u) << joined(lines);
+}
+
 TEST_F(ContentCheckTest, UnitDescriptionsReplaceTheRosterOnceTheyExist) {
     write("ini/units/creep_flyer.xml", R"(<unit unitlayer="sky"/>)");
     auto lines = check();

@@ -1,5 +1,6 @@
 #include "game/unit/Unit.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -9,6 +10,8 @@
 #include "game/BoardRandom.h"
 #include "game/gameboard.h"
 #include "game/unit/Bullet.h"
+#include "game/unit/UnitSkill.h"
+#include "game/unit/UnitSkillCounter.h"
 #include "support/UserData.h"
 #include "sx/Audio/AudioEngine.h"
 #include "sx/ImageManager.h"
@@ -121,14 +124,44 @@ bool Unit::loadXmlEntity(const std::string& tag, const pugi::xml_node& element) 
 
 bool Unit::loadXmlSkills(const pugi::xml_node& element) {
     for (const pugi::xml_node& child : element.children())
-        if (child.type() == pugi::node_element) loadXmlSkill(child.name(), child);
+        if (child.type() == pugi::node_element) loadXmlSkill(child);
     return true;
 }
 
-bool Unit::loadXmlSkill(const std::string& tag, const pugi::xml_node&) {
-    // No skill kind is known to this unit yet; the abilities add theirs.
-    sx::log_once("unit skill [%s] is not known; ignored", tag.c_str());
-    return false;
+bool Unit::loadXmlSkill(const pugi::xml_node& element) {
+    UnitSkill::Pointer skill = createUnitSkill(element, this);
+    if (!skill) {
+        sx::log_once("unit skill [%s] is not known; ignored", element.name());
+        return false;
+    }
+    _skills.push_back(std::move(skill));
+    return true;
+}
+
+void Unit::removeSkill(UnitSkill* skill) {
+    auto it = std::find_if(_skills.begin(), _skills.end(),
+                           [skill](const UnitSkill::Pointer& s) { return s.ptr() == skill; });
+    if (it != _skills.end()) _skills.erase(it);
+}
+
+void Unit::skillActivated(UnitSkillCounter* skill) {
+    if (skill->getType() == "shield") {
+        _damageTakenRate = skill->getValue();
+        runEvent("skill_activated_shield");
+    } else if (skill->getType() == "rage") {
+        _damageDealtRate = skill->getValue();
+        runEvent("skill_activated_rage");
+    }
+}
+
+void Unit::skillDeactivated(UnitSkillCounter* skill) {
+    if (skill->getType() == "shield") {
+        _damageTakenRate = 1;
+        runEvent("skill_deactivated_shield");
+    } else if (skill->getType() == "rage") {
+        _damageDealtRate = 1;
+        runEvent("skill_deactivated_rage");
+    }
 }
 
 sx::NodeExt::Callback Unit::get_callback_by_description(const std::string& text) {
@@ -170,6 +203,7 @@ void Unit::clear() {
     _targets.clear();
     forgetTarget();
     _currentDamager = nullptr;
+    _skills.clear();
     if (_healthIndicator) {
         removeChild(_healthIndicator.ptr());
         _healthIndicator = nullptr;
@@ -228,6 +262,9 @@ void Unit::applyDamage(Unit* damager, float multiplier) {
         on_damage(damage);
         if (_board) _board->onDamage(damager, this, damage);
     }
+    // A copy: a skill may change the list.
+    const auto skills = _skills;
+    for (const UnitSkill::Pointer& skill : skills) skill->onDamage(damage);
     if (_currentHealth <= 0 && _board) _board->onKill(damager, this);
 }
 

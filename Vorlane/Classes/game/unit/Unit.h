@@ -18,6 +18,8 @@
 #include "sx/Observer.h"
 
 class GameBoard;
+class UnitSkill;
+class UnitSkillCounter;
 
 // Everything that acts on the battle field: towers, creeps, landing troops, heroes, bullets. A
 // node described by an XML file ("ini/units/" + name + ".xml"), with its numbers, its state
@@ -167,9 +169,14 @@ public:
     void forceShoot(Unit* target, const sxEffect& effect);
     void stopAllLoopedSounds() {}
 
-    // Skills come with the abilities; a unit reads their descriptions through this hook.
+    // The description's "skills": each known kind becomes a skill, in document order.
     virtual bool loadXmlSkills(const pugi::xml_node& element);
-    virtual bool loadXmlSkill(const std::string& tag, const pugi::xml_node& element);
+    virtual bool loadXmlSkill(const pugi::xml_node& element);
+    const std::vector<sx::IntrusivePtr<UnitSkill>>& getSkills() const { return _skills; }
+    void removeSkill(UnitSkill* skill);
+    // A counter skill switched: "shield" sets the damage taken rate, "rage" the damage dealt rate.
+    virtual void skillActivated(UnitSkillCounter* skill);
+    virtual void skillDeactivated(UnitSkillCounter* skill);
 
     Unit();
 
@@ -240,6 +247,7 @@ private:
     int _additionalZOrder = 0;
     float _damageTakenRate = 1;
     float _damageDealtRate = 1;
+    std::vector<sx::IntrusivePtr<UnitSkill>> _skills;
     int _id = 0;
     int _routeSubType = kRouteRandom;
     int _routeIndex = -1;

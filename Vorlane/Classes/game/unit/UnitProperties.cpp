@@ -127,11 +127,17 @@ const sx::schema::Declaration kUnit("unit", "node", [](Type& type) {
         if (entry.kind == Kind::Int && name != "additionalzorder") type.atLeast(0);
         if (name == "health" || name == "velocity" || name == "radius" || name == "exp") type.atLeast(0);
     }
+    // Read by the unit classes that use them (soldiers, creeps' tints).
+    type.attribute("handradius", Kind::Float).atLeast(0).fallback("60");
+    type.attribute("handradiussector", Kind::Float).range(0, 180).fallback("30");
+    for (const char* colour : {"color_fire", "color_ice", "color_electro"})
+        type.attribute(colour, Kind::Colour);
+    type.child("active_skills", "unit/active_skills");
     type.child("machine_unit", "unit/machine_unit")
         .child("effects", "unit/effects")
         .child("mover", "unit/mover")
         .child("extraproperties", "unit/extraproperties")
-        .child("skills", "unit/open")
+        .child("skills", "unit/skills")
         .child("resources", "unit/resources");
     // The node loader's own elements, checked as node descriptions.
     for (const char* generic : {"children", "actions", "events", "macroses", "paramcollection"})

@@ -18,6 +18,7 @@
 #include "scenes/map/LaunchLevelLayer2.h"
 #include "scenes/map/MapCurve.h"
 #include "scenes/map/SurvivalLayer.h"
+#include "scenes/shop/ShopLayer.h"
 #include "support/LevelParams.h"
 #include "support/ScoreCounter.h"
 #include "support/UserData.h"
@@ -479,12 +480,14 @@ void MapLayer::runLevel(int level, int mode) {
 }
 
 void MapLayer::cb_shop(int layout, int tab) {
+    // The tab is for layouts with tabs; the shipped ones have one page.
+    (void)tab;
     const int version = Config::shared().get<int>("shopversion");
-    if (version < 2) {
-        logScreenNotBuilt("shop");
-    } else if (version == 2) {
-        logScreenNotBuilt("shop " + std::to_string(layout) + ":" + std::to_string(tab));
+    if (version > 2) {
+        eng::log("MapLayer: no shop for shopversion [%d]", version);
+        return;
     }
+    if (auto shop = ShopLayer::create(ShopLayer::layoutFile(version, layout), false)) pushWindow(shop.ptr());
 }
 
 sx::NodeExt::Callback MapLayer::get_callback_by_description(const std::string& name) {
