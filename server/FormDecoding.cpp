@@ -1,38 +1,56 @@
 #include "server/FormDecoding.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
+#include <cstring>
 
 namespace server {
 namespace {
 
+// -1 for a byte that is no hex digit.
+constexpr std::array<signed char, 256> hexDigits = [] {
+    std::array<signed char, 256> table{};
+    table.fill(-1);
+    for (int c = '0'; c <= '9'; ++c) table[c] = static_cast<signed char>(c - '0');
+    for (int c = 'a'; c <= 'f'; ++c) table[c] = static_cast<signed char>(c - 'a' + 10);
+    for (int c = 'A'; c <= 'F'; ++c) table[c] = static_cast<signed char>(c - 'A' + 10);
+    return table;
+}();
+
 int hexValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
+    return hexDigits[static_cast<unsigned char>(c)];
 }
 
 }  // namespace
 
 std::optional<std::string> percentDecode(std::string_view text) {
-    std::string out;
-    out.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (c == '+') {
-            out.push_back(' ');
-        } else if (c == '%') {
-            if (i + 2 >= text.size()) return std::nullopt;
-            const int high = hexValue(text[i + 1]);
-            const int low = hexValue(text[i + 2]);
-            if (high < 0 || low < 0) return std::nullopt;
-            out.push_back(static_cast<char>(high * 16 + low));
-            i += 2;
-        } else {
-            out.push_back(c);
+    // Runs of plain bytes are copied whole, into a buffer of the coded size: a snapshot is
+    // kilobytes.
+    std::string out(text.size(), '\0');
+    char* to = out.data();
+    const char* at = text.data();
+    const char* const end = at + text.size();
+    while (at != end) {
+        const char* run = at;
+        while (run != end && *run != '%' && *run != '+') ++run;
+        std::memcpy(to, at, static_cast<std::size_t>(run - at));
+        to += run - at;
+        at = run;
+        if (at == end) break;
+        if (*at == '+') {
+            *to++ = ' ';
+            ++at;
+            continue;
         }
+        if (end - at < 3) return std::nullopt;
+        const int high = hexValue(at[1]);
+        const int low = hexValue(at[2]);
+        if (high < 0 || low < 0) return std::nullopt;
+        *to++ = static_cast<char>(high * 16 + low);
+        at += 3;
     }
+    out.resize(static_cast<std::size_t>(to - out.data()));
     return out;
 }
 

@@ -114,7 +114,8 @@ HttpFront::HttpFront(Service& service, const Settings& settings, RequestLog& log
                 response.set_header("Set-Cookie", cookie);
             }
             response.status = 200;
-            response.set_content(reply.body, "application/json");
+            response.body = std::move(reply.body);  // a snapshot answer is kilobytes: moved, not copied
+            response.set_header("Content-Type", "application/json");
             const double ms =
                 std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
             log_.request(request.remote_addr, request.path, 200, reply.resultWord, reply.player, ms,

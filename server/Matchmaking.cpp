@@ -57,8 +57,7 @@ StepOutcome breakSearch(Transaction& tx, const Rules& rules, std::int64_t player
         // A paired search ends with no bot duel. Once the duel has begun a break changes nothing
         // here: silence decides it.
     } else if (ticket) {
-        const auto waiting = tx.get(queueKey(ticket->bet));
-        if (waiting && *waiting == std::to_string(player)) tx.erase(queueKey(ticket->bet));
+        tx.leave(queueKey(ticket->bet), std::to_string(player));
         grantBotDuel(tx, rules, player);
     }
     tx.erase(ticketKey(player));
@@ -67,37 +66,32 @@ StepOutcome breakSearch(Transaction& tx, const Rules& rules, std::int64_t player
     return out;
 }
 
-// A search without a game: pair with the one waiting on this bet, or wait.
+// A search without a game: pair with the one waiting on this bet, or wait. What the waiting place
+// held may be stale (a player who paired or left since): he is skipped and the next one taken.
 StepOutcome newSearch(Transaction& tx, const Rules& rules, std::int64_t player, std::int64_t bet, Search word,
                       const std::optional<Ticket>& ticket, std::int64_t now) {
-    if (ticket && ticket->gameId == 0 && ticket->bet != bet) {
-        const auto waiting = tx.get(queueKey(ticket->bet));
-        if (waiting && *waiting == std::to_string(player)) tx.erase(queueKey(ticket->bet));
+    const std::string me = std::to_string(player);
+    if (ticket && ticket->gameId == 0 && ticket->bet != bet) tx.leave(queueKey(ticket->bet), me);
+    while (const auto waiting = tx.takeOrHold(queueKey(bet), me, rules.ticketMs)) {
+        const auto other = parseInteger(*waiting, 1, INT64_MAX);
+        const auto theirs = other ? readTicket(tx, *other) : std::nullopt;
+        if (!theirs || theirs->gameId != 0 || theirs->bet != bet) continue;
+        GameRecord game;
+        do game.id = randomGameId();
+        while (tx.get(gameKey(game.id)));
+        game.bet = bet;
+        game.sides[0].player = *other;
+        game.sides[0].seenMs = now;
+        game.sides[1].player = player;
+        game.sides[1].search = word;
+        game.sides[1].seenMs = now;
+        tx.put(gameKey(game.id), game.encode(), rules.gameTtlMs, false);
+        writeTicket(tx, rules, *other, {game.id, bet});
+        writeTicket(tx, rules, player, {game.id, bet});
+        StepOutcome out(result::ok, game.id, *other, Search::wait);
+        out.note = "paired";
+        return out;
     }
-    const auto waiting = tx.get(queueKey(bet));
-    const auto other = waiting ? parseInteger(*waiting, 1, INT64_MAX) : std::nullopt;
-    if (other && *other != player) {
-        const auto theirs = readTicket(tx, *other);
-        if (theirs && theirs->gameId == 0 && theirs->bet == bet) {
-            GameRecord game;
-            do game.id = randomGameId();
-            while (tx.get(gameKey(game.id)));
-            game.bet = bet;
-            game.sides[0].player = *other;
-            game.sides[0].seenMs = now;
-            game.sides[1].player = player;
-            game.sides[1].search = word;
-            game.sides[1].seenMs = now;
-            tx.put(gameKey(game.id), game.encode(), rules.gameTtlMs, false);
-            writeTicket(tx, rules, *other, {game.id, bet});
-            writeTicket(tx, rules, player, {game.id, bet});
-            tx.erase(queueKey(bet));
-            StepOutcome out(result::ok, game.id, *other, Search::wait);
-            out.note = "paired";
-            return out;
-        }
-    }
-    tx.put(queueKey(bet), std::to_string(player), rules.ticketMs, false);
     writeTicket(tx, rules, player, {0, bet});
     return notPaired("waiting");
 }

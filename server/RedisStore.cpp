@@ -94,6 +94,23 @@ protected:
         return replyText(connection_.next().get());
     }
 
+public:
+    // One script each, so the place is never watched: a thousand searchers of one bet take turns
+    // inside Redis instead of retrying their steps.
+    std::optional<std::string> takeOrHold(const std::string& key, const std::string& value,
+                                          std::int64_t ttlMs) override {
+        static const std::string script =
+            "local held = redis.call('GET', KEYS[1]) "
+            "if held and held ~= ARGV[1] then redis.call('DEL', KEYS[1]) return held end "
+            "redis.call('SET', KEYS[1], ARGV[1], 'PX', ARGV[2]) return false";
+        return replyText(connection_.command({"EVAL", script, "1", "r:" + key, value, toText(ttlMs)}).get());
+    }
+    void leave(const std::string& key, const std::string& value) override {
+        static const std::string script =
+            "if redis.call('GET', KEYS[1]) == ARGV[1] then redis.call('DEL', KEYS[1]) end return false";
+        connection_.command({"EVAL", script, "1", "r:" + key, value});
+    }
+
 private:
     RedisStore::Connection& connection_;
 };

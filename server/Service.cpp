@@ -91,6 +91,18 @@ void writeEntry(AnswerWriter& w, const PlayerRecord& p, std::int64_t rank) {
         .decimal(member::rank, rank);
 }
 
+// The stored form of a session cookie. A request asks three times (claim, handle, release) on
+// one thread: the last one is kept per thread, so it is worked out once.
+const std::string& sessionHash(std::string_view token) {
+    thread_local std::string lastToken;
+    thread_local std::string lastHash;
+    if (lastHash.empty() || token != lastToken) {
+        lastHash = sha256Hex(token);
+        lastToken = token;
+    }
+    return lastHash;
+}
+
 }  // namespace
 
 struct Service::Context {
@@ -114,12 +126,12 @@ Service::Service(Store& store, Rules rules, BotScripts bots, std::string clientI
 
 bool Service::claim(std::string_view token, std::string_view path) {
     if (token.empty() || !needsSession(path)) return true;
-    return guard_.begin(sha256Hex(token), path);
+    return guard_.begin(sessionHash(token), path);
 }
 
 void Service::release(std::string_view token, std::string_view path) {
     if (token.empty() || !needsSession(path)) return;
-    guard_.finish(sha256Hex(token), path);
+    guard_.finish(sessionHash(token), path);
 }
 
 bool Service::handles(std::string_view path) const {
@@ -150,7 +162,7 @@ ScriptReply Service::handle(const ScriptRequest& request) {
         }
         if (request.sessionToken.empty() || request.sessionToken.size() > 64)
             return refusal(result::noSession, "no valid session cookie");
-        const std::string session = sha256Hex(request.sessionToken);
+        const std::string session = sessionHash(request.sessionToken);
         const auto player = sessionPlayer(session);
         if (!player) return refusal(result::noSession, "no valid session cookie");
         c.player = *player;
@@ -207,12 +219,7 @@ ScriptReply Service::findOpponent(Context& c) {
     if (!bet || !search) return badRequest("\"bet\" or \"state\" missing or malformed");
     StepOutcome out;
     const std::int64_t now = nowMs();
-    {
-        // Every searcher of a bet reads its one waiting place: in turn here, a store that retries
-        // on a changed record (Redis) retries only against other processes.
-        std::lock_guard lock(searchMutex_);
-        store_.transact([&](Transaction& tx) { out = searchStep(tx, rules_, c.player, *bet, *search, now); });
-    }
+    store_.transact([&](Transaction& tx) { out = searchStep(tx, rules_, c.player, *bet, *search, now); });
     store_.touchPresence(c.player);
     AnswerWriter w(out.result);
     if (out.result == result::ok && out.opponent) {

@@ -5,7 +5,6 @@
 
 #include <cstdint>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <string_view>
 
@@ -62,7 +61,6 @@ private:
     std::string clientIdKey_;
     SessionGuard guard_;
     SessionCache sessions_;
-    std::mutex searchMutex_;
 };
 
 }  // namespace server

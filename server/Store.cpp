@@ -14,6 +14,22 @@ void Transaction::count(std::int64_t player, bool won, std::int64_t scoreDelta) 
     counts_.push_back({player, won, scoreDelta});
 }
 
+std::optional<std::string> Transaction::takeOrHold(const std::string& key, const std::string& value,
+                                                   std::int64_t ttlMs) {
+    auto held = get(key);
+    if (held && *held != value) {
+        erase(key);
+        return held;
+    }
+    put(key, value, ttlMs, false);
+    return std::nullopt;
+}
+
+void Transaction::leave(const std::string& key, const std::string& value) {
+    const auto held = get(key);
+    if (held && *held == value) erase(key);
+}
+
 void Transaction::clear() {
     writes_.clear();
     counts_.clear();

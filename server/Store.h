@@ -41,6 +41,15 @@ public:
     // memory, where a restart of the process loses it.
     void put(const std::string& key, std::string value, std::int64_t ttlMs, bool durable = true);
     void erase(const std::string& key);
+    // A place one value waits in, for a searcher to take or hold: when it holds a value other than
+    // `value`, that value is taken out and returned; otherwise `value` waits there, for ttlMs from
+    // now. A store may do this at once, outside the step's commit (Redis: one script, so the many
+    // searchers of a bet never retry on the place), so a step must read what it pairs with after
+    // taking it, and a place holding a stale value must heal on the next take.
+    virtual std::optional<std::string> takeOrHold(const std::string& key, const std::string& value,
+                                                  std::int64_t ttlMs);
+    // Empties the place when it holds `value`; like takeOrHold, possibly at once.
+    virtual void leave(const std::string& key, const std::string& value);
     // A finished game of the player: games + 1, wins + 1 when won, rating + scoreDelta.
     void count(std::int64_t player, bool won, std::int64_t scoreDelta);
 

@@ -5,9 +5,11 @@
 #include "Config.h"
 #include "DebugIDs.h"
 #include "MainThreadFunc.h"
+#include "game/TowersInfo.h"
 #include "game/unit/HeroExp.h"
 #include "scenes/MainGS.h"
 #include "scenes/SplashScene.h"
+#include "scenes/roulete/RouleteActivatorNode.h"
 #include "services/PlatformServices.h"
 #include "support/Achievements.h"
 #include "support/Award.h"
@@ -204,6 +206,11 @@ void AppDelegate::loadXmlValues() {
 void AppDelegate::registration() {
     // The game's own types; the framework's are booked by the factory itself.
     registerAwardTypes();
+    AwardTowerUpgrade::setTowerNames([] { return sxTowersInfo::shared().kinds(); });
+    AwardTowerUpgrade::setUpgradePrice([](const std::string& tower, int level) {
+        return static_cast<int>(sxTowersInfo::shared().getCostLab(tower, static_cast<unsigned>(level)));
+    });
+    RouleteActivatorNode::registerType();
 }
 
 void AppDelegate::runFirstScene() {

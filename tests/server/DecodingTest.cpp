@@ -23,12 +23,16 @@ TEST(FormDecoding, DecodesOrRefusesWholeBodies) {
         {"a=1&id=7&b=", true, "b", ""},
         {"nickname=J%C3%BCrgen+M", true, "nickname", "J\xC3\xBCrgen M"},
         {"game_data=%7B%22id%22%3A1%7D", true, "game_data", "{\"id\":1}"},
-        {"id=5&", false, nullptr, nullptr},      // an empty pair
-        {"id", false, nullptr, nullptr},         // no "="
-        {"=5", false, nullptr, nullptr},         // no key
-        {"id=%4", false, nullptr, nullptr},      // a cut escape
-        {"id=%zz", false, nullptr, nullptr},     // not hex
-        {"id=1&id=2", false, nullptr, nullptr},  // a key twice
+        {"id=5&", false, nullptr, nullptr},                 // an empty pair
+        {"id", false, nullptr, nullptr},                    // no "="
+        {"=5", false, nullptr, nullptr},                    // no key
+        {"id=%4", false, nullptr, nullptr},                 // a cut escape
+        {"id=%zz", false, nullptr, nullptr},                // not hex
+        {"id=%", false, nullptr, nullptr},                  // an escape cut at its sign
+        {"id=%4g", false, nullptr, nullptr},                // the second digit not hex
+        {"v=ab%41+%2b%2B++c%7e", true, "v", "abA ++  c~"},  // escapes and runs, ending plain
+        {"v=%41", true, "v", "A"},                          // an escape ending the body
+        {"id=1&id=2", false, nullptr, nullptr},             // a key twice
     };
     for (const Case& c : cases) {
         const auto form = Form::decode(c.body);

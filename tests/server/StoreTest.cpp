@@ -3,8 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <thread>
 
 #include "server/MemoryStore.h"
@@ -139,6 +141,44 @@ TEST_P(StoreTest, StepsOnOneRecordFromManyWritersAreAtomic) {
         });
     for (auto& w : workers) w.join();
     EXPECT_EQ(read(store(), "counter"), std::to_string(threads * steps));
+}
+
+// The waiting place of a bet: searchers on two handles take it in turns, so of an even number of
+// different searchers each waits and is taken once, or takes one; none is taken twice.
+TEST_P(StoreTest, AWaitingPlaceIsHeldAndTakenInTurns) {
+    auto second = open();
+    Store* handles[] = {&store(), GetParam() == Kind::memory ? &store() : second.get()};
+    constexpr int searchers = 40;
+    std::mutex mutex;
+    std::vector<std::string> taken;
+    std::vector<std::thread> workers;
+    for (int t = 0; t < searchers; ++t)
+        workers.emplace_back([&, t] {
+            handles[t % 2]->transact([&](Transaction& tx) {
+                if (auto other = tx.takeOrHold("q:1", std::to_string(t), 60000)) {
+                    std::lock_guard lock(mutex);
+                    taken.push_back(*other);
+                }
+            });
+        });
+    for (auto& w : workers) w.join();
+    std::sort(taken.begin(), taken.end());
+    EXPECT_EQ(taken.size(), std::size_t{searchers / 2});
+    EXPECT_EQ(std::adjacent_find(taken.begin(), taken.end()), taken.end()) << "a searcher was taken twice";
+    EXPECT_FALSE(read(store(), "q:1"));
+
+    // The one holding it holds it again; another's leaving changes nothing; a hold expires.
+    std::optional<std::string> other;
+    store().transact([&](Transaction& tx) { other = tx.takeOrHold("q:1", "7", 60000); });
+    store().transact([&](Transaction& tx) { other = tx.takeOrHold("q:1", "7", 100); });
+    EXPECT_FALSE(other);
+    store().transact([&](Transaction& tx) { tx.leave("q:1", "8"); });
+    EXPECT_EQ(read(store(), "q:1"), "7");
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    EXPECT_FALSE(read(store(), "q:1"));
+    store().transact([&](Transaction& tx) { tx.takeOrHold("q:1", "7", 60000); });
+    store().transact([&](Transaction& tx) { tx.leave("q:1", "7"); });
+    EXPECT_FALSE(read(store(), "q:1"));
 }
 
 TEST_P(StoreTest, KeepsPlayersAcrossAReopen) {

@@ -17,6 +17,7 @@
 #include "tools/artgen/Canvas.h"
 #include "tools/artgen/CreepArt.h"
 #include "tools/artgen/MapArt.h"
+#include "tools/artgen/RewardArt.h"
 #include "tools/artgen/ShopArt.h"
 #include "tools/artgen/TowerArt.h"
 #include "tools/artgen/UiArt.h"
@@ -159,6 +160,8 @@ int main(int argc, char** argv) {
     if (!writeAtlas(creeps::pieces(), root / "images" / "units", "creeps", 1024)) return 1;
     // The shop's bonus items and gift box.
     if (!writeAtlas(shopart::pieces(), root / "images" / "shop", "shop", 256)) return 1;
+    // The daily wheel's and the roulette's pictures.
+    if (!writeAtlas(rewardart::pieces(), root / "images" / "rewards", "rewards", 512)) return 1;
     // The towers at each level with their bullets (images/units/towers.atlas), and the shot and
     // status visuals under images/effects/ (the laser beam is images/square.png, below).
     if (!towers::writeAll(root)) return 1;

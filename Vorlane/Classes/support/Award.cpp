@@ -19,6 +19,11 @@ AwardTowerUpgrade::TowerNames& towerNames() {
     return names;
 }
 
+AwardTowerUpgrade::UpgradePrice& upgradePrice() {
+    static AwardTowerUpgrade::UpgradePrice price;
+    return price;
+}
+
 }  // namespace
 
 sx::IntrusivePtr<Award> Award::create(const pugi::xml_node& element) {
@@ -48,6 +53,10 @@ void AwardTowerUpgrade::setTowerNames(TowerNames names) {
     towerNames() = std::move(names);
 }
 
+void AwardTowerUpgrade::setUpgradePrice(UpgradePrice price) {
+    upgradePrice() = std::move(price);
+}
+
 sx::IntrusivePtr<AwardTowerUpgrade> AwardTowerUpgrade::create() {
     return sx::make_intrusive<AwardTowerUpgrade>();
 }
@@ -55,7 +64,12 @@ sx::IntrusivePtr<AwardTowerUpgrade> AwardTowerUpgrade::create() {
 void AwardTowerUpgrade::load(const pugi::xml_node& element) {
     _towerName = element.attribute("tower").as_string();
     if (_towerName != "random") return;
-    const std::vector<std::string> names = towerNames() ? towerNames()() : std::vector<std::string>();
+    std::vector<std::string> names = towerNames() ? towerNames()() : std::vector<std::string>();
+    // Only a bought tower below the top can take one more level.
+    std::erase_if(names, [](const std::string& name) {
+        const int level = UserData::shared().tower_upgradeLevel(name);
+        return level < 1 || level >= kMaxLevel;
+    });
     _towerName.clear();
     if (names.empty()) {
         eng::log("AwardTowerUpgrade: [random] found no tower; the award grants nothing");
@@ -68,7 +82,16 @@ void AwardTowerUpgrade::load(const pugi::xml_node& element) {
 void AwardTowerUpgrade::get() {
     if (_towerName.empty()) return;
     auto& data = UserData::shared();
-    data.tower_upgradeLevel(_towerName, std::min(kMaxLevel, data.tower_upgradeLevel(_towerName) + 1));
+    const int level = data.tower_upgradeLevel(_towerName);
+    if (level >= 1 && level < kMaxLevel) {
+        data.tower_upgradeLevel(_towerName, level + 1);
+        return;
+    }
+    // Not bought, or at the top: the level's price in gold instead.
+    const int gold = upgradePrice() ? upgradePrice()(_towerName, std::clamp(level + 1, 1, kMaxLevel)) : 0;
+    eng::log("AwardTowerUpgrade: [%s] is at laboratory level [%d]; paid [%d] gold instead",
+             _towerName.c_str(), level, gold);
+    if (gold > 0) ScoreCounter::shared().addMoney(ScoreCounter::Gold, gold, true);
 }
 
 sx::IntrusivePtr<AwardHeroPoint> AwardHeroPoint::create() {

@@ -42,13 +42,17 @@ private:
 };
 
 // "awardtowerupgrade": one laboratory level more for `tower` (at most kMaxLevel); "random" picks one
-// of the towers once, when it is loaded.
+// of the bought towers below the top once, when it is loaded.
 class AwardTowerUpgrade : public Award {
 public:
     static constexpr int kMaxLevel = UserData::kMaxTowerUpgradeLevel;
     // The names "random" picks from: the tower table sets it once it exists; none before.
     using TowerNames = std::function<std::vector<std::string>()>;
     static void setTowerNames(TowerNames names);
+    // The gold price of a tower's laboratory level; the tower table sets it. A named tower that is
+    // not bought or already at the top is paid this price of its next (or top) level in gold.
+    using UpgradePrice = std::function<int(const std::string& tower, int level)>;
+    static void setUpgradePrice(UpgradePrice price);
 
     static sx::IntrusivePtr<AwardTowerUpgrade> create();
     int type() const override { return 1; }

@@ -426,8 +426,8 @@ TEST_F(MapLayerTest, MissingDataLeavesTheMapUsable) {
 
 TEST_F(MapLayerTest, ButtonsOfScreensNotBuiltOnlySaySo) {
     MapLayer* map = runMap(MapLayer::kDescription);
-    for (const char* name : {"laboratory", "laboratory2", "itemshop", "heroes", "heroes2", "roulete",
-                             "slotmachine", "daily_reward", "settings", "options", "shop:gold"}) {
+    for (const char* name :
+         {"laboratory", "laboratory2", "itemshop", "heroes", "heroes2", "settings", "options", "shop:gold"}) {
         auto callback = map->get_callback_by_description(name);
         ASSERT_TRUE(callback) << name;
         callback(nullptr);

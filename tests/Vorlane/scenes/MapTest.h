@@ -40,14 +40,17 @@ protected:
     }
     void TearDown() override {
         // The shipped screens and windows each test opened loaded without a data error.
-        for (const std::string& line : logLines) EXPECT_EQ(line.find("xmlLoader:"), std::string::npos) << line;
+        for (const std::string& line : logLines)
+            EXPECT_EQ(line.find("xmlLoader:"), std::string::npos) << line;
         director()->reset();
         UserData::shared().clear();
         ScoreCounter::shared().reload();
         StartupTest::TearDown();
     }
-    // The shipped configuration with these keys set to these values.
-    static void configure(const std::map<std::string, std::string>& keys) {
+    // The shipped configuration with these keys set to these values. The gift of the day stays
+    // off unless a test turns it on, so that it covers no other window.
+    static void configure(std::map<std::string, std::string> keys) {
+        keys.try_emplace("useDailyReward", "no");
         std::string text = eng::FileUtils::getInstance()->getStringFromFile(Config::kFile);
         for (const auto& [key, value] : keys)
             text = std::regex_replace(text, std::regex("<" + key + ">[^<]*</" + key + ">"),

@@ -22,6 +22,7 @@ protected:
     }
     void TearDown() override {
         AwardTowerUpgrade::setTowerNames(nullptr);
+        AwardTowerUpgrade::setUpgradePrice(nullptr);
         ProgressTest::TearDown();
     }
     sx::IntrusivePtr<Award> award(const std::string& xml) {
@@ -97,6 +98,7 @@ TEST_F(AwardTest, ARandomTowerWithNoTowersGrantsNothing) {
 TEST_F(AwardTest, ARandomTowerIsOneOfTheTowersAndVariesFromLoadToLoad) {
     sx::setRandomSeed(5);
     const std::vector<std::string> names = {"cannon", "laser", "frost"};
+    for (const std::string& name : names) data().tower_upgradeLevel(name, 1);  // bought, below the top
     AwardTowerUpgrade::setTowerNames([&] { return names; });
     std::set<std::string> picked;
     for (int i = 0; i < 30; ++i) {
@@ -104,6 +106,34 @@ TEST_F(AwardTest, ARandomTowerIsOneOfTheTowersAndVariesFromLoadToLoad) {
         picked.insert(static_cast<AwardTowerUpgrade*>(tower.ptr())->getTowerName());
     }
     EXPECT_EQ(picked, std::set<std::string>(names.begin(), names.end()));
+}
+
+TEST_F(AwardTest, ATowerUpgradeNeverPassesTheTopNorUpgradesATowerNotBought) {
+    AwardTowerUpgrade::setUpgradePrice([](const std::string&, int level) { return 100 * level; });
+    const struct {
+        int level;
+        int after;
+        int gold;
+    } named[] = {{1, 2, 0}, {4, 5, 0}, {5, 5, 500}, {0, 0, 100}};
+    for (const auto& c : named) {
+        data().tower_upgradeLevel("cannon", c.level);
+        counter().setMoney(ScoreCounter::Gold, 0, true);
+        award(R"(<award type="awardtowerupgrade" tower="cannon"/>)")->get();
+        EXPECT_EQ(data().tower_upgradeLevel("cannon"), c.after) << "level " << c.level;
+        EXPECT_EQ(counter().getMoney(ScoreCounter::Gold), c.gold) << "level " << c.level;
+    }
+    // "random" draws among bought towers below the top only.
+    AwardTowerUpgrade::setTowerNames([] {
+        return std::vector<std::string>{"cannon", "laser", "ice", "fire"};
+    });
+    data().tower_upgradeLevel("cannon", 5);
+    data().tower_upgradeLevel("laser", 0);
+    data().tower_upgradeLevel("ice", 2);
+    data().tower_upgradeLevel("fire", 5);
+    for (int i = 0; i < 10; ++i) {
+        auto tower = award(R"(<award type="awardtowerupgrade" tower="random"/>)");
+        EXPECT_EQ(static_cast<AwardTowerUpgrade*>(tower.ptr())->getTowerName(), "ice");
+    }
 }
 
 }  // namespace

@@ -15,10 +15,14 @@
 #include "engine/scene/ProgressTimer.h"
 #include "scenes/LoadLevelScene.h"
 #include "scenes/SceneResources.h"
+#include "scenes/daily/DailyRewardInstant.h"
+#include "scenes/daily/DailyRewardRoulette.h"
 #include "scenes/map/LaunchLevelLayer2.h"
 #include "scenes/map/MapCurve.h"
 #include "scenes/map/SurvivalLayer.h"
+#include "scenes/roulete/RouleteLayer.h"
 #include "scenes/shop/ShopLayer.h"
+#include "scenes/slotmachine/SlotMachineLayer.h"
 #include "support/LevelParams.h"
 #include "support/ScoreCounter.h"
 #include "support/UserData.h"
@@ -191,6 +195,17 @@ void MapLayer::onEnter() {
     sx::AudioEngine::shared().playMusic(sx::kMusicMap);
     updateStars();
     _flagsEnabled = true;
+    openDailyReward();
+}
+
+void MapLayer::openDailyReward() {
+    // Offered once by each map; once given, it is not due again today anyway.
+    if (_dailyOffered || !Config::shared().get<bool>("useDailyReward")) return;
+    if (UserData::shared().level_getCountPassed() <= 1 || !DailyRewardInstant::isDue()) return;
+    if (auto gift = DailyRewardInstant::create()) {
+        _dailyOffered = true;
+        pushWindow(gift.ptr());
+    }
 }
 
 void MapLayer::onExit() {
@@ -498,6 +513,18 @@ sx::NodeExt::Callback MapLayer::get_callback_by_description(const std::string& n
     if (name == "multiplayer") return [this](eng::Ref*) { cb_game(LevelParams::Multiplayer); };
     if (name == "unlock") return [this](eng::Ref*) { cb_unlock(); };
     if (name == "shop") return [this](eng::Ref*) { cb_shop(1, 1); };
+    if (name == "roulete")
+        return [this](eng::Ref*) {
+            if (auto roulete = RouleteLayer::create()) pushWindow(roulete.ptr());
+        };
+    if (name == "slotmachine")
+        return [this](eng::Ref*) {
+            if (auto machine = SlotMachineLayer::create([this] { cb_shop(1, 1); })) pushWindow(machine.ptr());
+        };
+    if (name == "daily_reward")
+        return [this](eng::Ref*) {
+            if (auto wheel = DailyRewardRoulette::create()) pushWindow(wheel.ptr());
+        };
     if (name == "survival") {
         return [this](eng::Ref*) {
             sx::xmlLoader::DirectoryBooking booking(this);
@@ -516,8 +543,8 @@ sx::NodeExt::Callback MapLayer::get_callback_by_description(const std::string& n
             return
                 [name](eng::Ref*) { eng::log("MapLayer: [%s] has no platform service here", name.c_str()); };
     if (name.starts_with("shop:")) return [name](eng::Ref*) { logScreenNotBuilt(name); };
-    for (const char* screen : {"laboratory", "laboratory2", "itemshop", "heroes", "heroes2", "roulete",
-                               "slotmachine", "daily_reward", "settings", "options"})
+    for (const char* screen :
+         {"laboratory", "laboratory2", "itemshop", "heroes", "heroes2", "settings", "options"})
         if (name == screen) return [name](eng::Ref*) { logScreenNotBuilt(name); };
     return LayerExt::get_callback_by_description(name);
 }

@@ -52,6 +52,9 @@ public:
     void cb_unlock();
     void cb_game(int mode);
     void runLevel(int level, int mode);
+    // The gift of the day, when the configuration uses it, more than one level is passed and
+    // none was given today.
+    void openDailyReward();
 
     const std::vector<MapLocation>& getLocations() const { return _locations; }
     const std::vector<MapLocation>& getSurvivalLocations() const { return _survival; }
@@ -101,6 +104,7 @@ private:
     bool _useDialog = false;
     bool _hasFog = false;
     bool _flagsEnabled = true;
+    bool _dailyOffered = false;
     sx::IntrusivePtr<sx::LayerExt> _chooseWindow;
     sx::IntrusivePtr<ScrollTouchInfo> _drag;
     bool _dragMoved = false;
