@@ -104,6 +104,25 @@ TEST_F(GameSceneTest, TheBoardStepsWithTheFramesFasterInFastModeAndATapCallsTheW
     EXPECT_EQ(towers(), 0u);
 }
 
+TEST_F(GameSceneTest, ADragFromAPlaceScrollsTheFieldAndBuildsNothing) {
+    runBattle();
+    eng::View* view = director()->getView();
+    // From the free place at 416x406, the finger moving down the screen: the map's hidden top
+    // comes into view.
+    const eng::Vec2 from = view->designToFrame(field()->getMainLayer()->convertToWorldSpace({416, 406}));
+    const eng::Vec2 before = field()->getMainLayer()->getPosition();
+    view->touchBegan(0, from.x, from.y);
+    for (int i = 1; i <= 10; ++i) {
+        view->touchMoved(0, from.x, from.y + 12.f * i);
+        step(kStep);
+    }
+    view->touchEnded(0, from.x, from.y + 120);
+    step(kStep);
+    EXPECT_LT(field()->getMainLayer()->getPosition().y, before.y);
+    EXPECT_EQ(towers(), 0u);
+    EXPECT_NE(field()->getObjectsNode()->getChildByName("towerplace3"), nullptr);
+}
+
 TEST_F(GameSceneTest, TheBackKeyLeavesTheBattle) {
     auto under = eng::Scene::create();
     director()->runWithScene(under.get());
