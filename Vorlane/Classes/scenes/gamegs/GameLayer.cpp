@@ -13,6 +13,7 @@
 #include "game/TowersInfo.h"
 #include "game/gameboard.h"
 #include "game/unit/Unit.h"
+#include "scenes/gamegs/GameScene.h"
 #include "scenes/gamegs/ShootsEffects.h"
 #include "sx/ImageManager.h"
 #include "sx/loadxml/xmlLoader.h"
@@ -190,6 +191,10 @@ void GameLayer::onFinishGame(const FinishLevelParams& record) {
     _running = false;
     unscheduleUpdate();
     eng::log("GameLayer: battle finished, lives %d, stars %d", record.livesLeft, record.stars);
+}
+
+void GameLayer::onLevelFinished(const FinishLevelParams& record) {
+    if (_scene) _scene->onLevelFinished(record);
 }
 
 void GameLayer::createEffect(Unit* from, Unit* to, const std::string& effect) {

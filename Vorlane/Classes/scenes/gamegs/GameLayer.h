@@ -47,7 +47,7 @@ public:
     void onDeathCanceled(Unit*) override {}
     void onWaveFinished() override {}
     void onFinishGame(const FinishLevelParams& record) override;
-    void onLevelFinished(const FinishLevelParams&) override {}
+    void onLevelFinished(const FinishLevelParams& record) override;
     float getWaveCooldown() const override { return _waveCooldown; }
     void createEffect(Unit* from, Unit* to, const std::string& effect) override;
 

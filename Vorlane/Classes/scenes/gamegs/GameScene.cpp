@@ -39,3 +39,11 @@ void GameScene::runLevel() {
 void GameScene::closeLevel() {
     eng::Director::getInstance()->popScene();
 }
+
+void GameScene::onLevelFinished(const FinishLevelParams& record) {
+    if (_mode == LevelParams::Survival) {
+        LevelParams::shared().onLevelFinishedSurvival(_levelIndex, record.wavesFinished, _mode);
+    } else {
+        LevelParams::shared().onLevelFinished(_levelIndex, {record.stars, record.livesLeft}, _mode);
+    }
+}

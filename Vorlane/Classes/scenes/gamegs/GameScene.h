@@ -16,6 +16,8 @@ public:
     void runLevel();
     // Leaves the scene.
     void closeLevel();
+    // Pays the finished battle: gold and tickets for its stars (per finished wave in survival).
+    void onLevelFinished(const FinishLevelParams& record);
 
     GameLayer* getGameLayer() const { return _layer.ptr(); }
     GameBoard* getGameBoard() const { return _board.ptr(); }

@@ -123,6 +123,28 @@ TEST_F(GameSceneTest, ADragFromAPlaceScrollsTheFieldAndBuildsNothing) {
     EXPECT_NE(field()->getObjectsNode()->getChildByName("towerplace3"), nullptr);
 }
 
+TEST_F(GameSceneTest, AFinishedBattlePaysTheGoldOfItsStarsAndALossNothing) {
+    struct Case {
+        int stars, lives;
+        bool paid;
+    };
+    const Case cases[] = {{3, 20, true}, {1, 2, true}, {0, 0, false}};
+    runBattle();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.stars << " stars, " << c.lives << " lives");
+        const int before = ScoreCounter::shared().getMoney(ScoreCounter::Gold);
+        FinishLevelParams record;
+        record.stars = c.stars;
+        record.livesLeft = c.lives;
+        field()->onLevelFinished(record);
+        const int award = c.paid ? LevelParams::shared().getAwardGold(0, c.stars, LevelParams::Normal) : 0;
+        if (c.paid) {
+            EXPECT_GT(award, 0);
+        }
+        EXPECT_EQ(ScoreCounter::shared().getMoney(ScoreCounter::Gold) - before, award);
+    }
+}
+
 TEST_F(GameSceneTest, TheBackKeyLeavesTheBattle) {
     auto under = eng::Scene::create();
     director()->runWithScene(under.get());
