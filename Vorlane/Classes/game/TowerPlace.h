@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 #include "engine/sprite/Sprite.h"
 #include "game/TowerPlaseDef.h"
 #include "sx/IntrusivePtr.h"
@@ -27,6 +29,10 @@ public:
 
     // Whether the point lies within the click ellipse; distance receives the plain distance.
     bool checkClick(const eng::Vec2& point, float* distance = nullptr) const;
+    // Of the places whose click area holds the point, the nearest (the earlier on ties); null
+    // when none does.
+    static TowerPlace* nearestAt(const std::vector<sx::IntrusivePtr<TowerPlace>>& places,
+                                 const eng::Vec2& point);
     void selected() {}
     void unselected() {}
 
