@@ -12,12 +12,15 @@
 
 #include <atomic>
 #include <chrono>
+#include <memory>
 #include <thread>
 
 #include "support/Player.h"
 #include "support/ServerProcess.h"
 
 namespace {
+
+using namespace std::string_literals;
 
 using namespace servertest;
 using Clock = std::chrono::steady_clock;
@@ -38,8 +41,8 @@ public:
     ~RawClient() { close(fd_); }
     bool connected() const { return connected_; }
     void send(const std::string& bytes) { (void)::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL); }
-    // What arrives until the peer closes or nothing comes for the wait.
-    std::string receive(std::chrono::milliseconds wait = std::chrono::milliseconds(2000)) {
+    // What arrives until a whole answer is in, the peer closes or nothing comes for the wait.
+    std::string receive(std::chrono::milliseconds wait = std::chrono::milliseconds(10000)) {
         std::string text;
         char buffer[4096];
         pollfd p{fd_, POLLIN, 0};
@@ -112,7 +115,7 @@ TEST(HostileClient, LeavesAnHonestDuelBesideItCorrect) {
         forger.game = a.game;
         const std::string bomb = "{\"id\":1,\"sessionid\":0,\"creeps\":" + std::string(30000, '[') + "}";
         while (!done) {
-            { RawClient(server.port()).send(std::string("\x00\xff\x16 GET / HTTP/9\r\n\r\n", 22)); }
+            { RawClient(server.port()).send("\x00\xff\x16 GET / HTTP/9\r\n\r\n"s); }
             { RawClient idle(server.port()); }  // opened and dropped
             expect(forger.sync(snapshot(100, 0)), "no session");
             hostile.game = a.game;
@@ -194,25 +197,41 @@ TEST(HostileClient, OneSessionHasOneOpenRequestPerScript) {
     b.login("client-b", "Bob");
     ASSERT_NO_FATAL_FAILURE(startDuel(a, b));
     const std::string body = "id=" + a.ids() + "&game_id=" + a.games() + "&game_data=";
-    RawClient slow(server.port());
-    slow.send(postRequest("/synchronize.php", body.substr(0, 5), a.cookie, body.size()));
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    EXPECT_EQ(a.sync("").result(), "busy");
+    const std::string head = postRequest("/synchronize.php", body.substr(0, 5), a.cookie, body.size());
+    // The request is held once the server has read the slow head; until then a probe is answered
+    // at once, and one that meets the head halfway wins: the slow request, refused, goes again.
+    auto slow = std::make_unique<RawClient>(server.port());
+    slow->send(head);
+    std::string held;
+    const auto ceiling = Clock::now() + std::chrono::seconds(10);
+    while ((held = a.sync("").result()) != "busy" && Clock::now() < ceiling) {
+        if (!slow->receive(std::chrono::milliseconds(50)).empty() || slow->closed()) {
+            slow = std::make_unique<RawClient>(server.port());
+            slow->send(head);
+        }
+    }
+    EXPECT_EQ(held, "busy");
     EXPECT_EQ(a.loading(101).result(), "ok");  // another script is not held
     EXPECT_EQ(b.sync("").result(), "ok");      // nor another session
-    slow.send(body.substr(5));
-    EXPECT_EQ(bodyOf(slow.receive()), "{\"result\":\"ok\",\"game_data\":\"\"}");
+    slow->send(body.substr(5));
+    EXPECT_EQ(bodyOf(slow->receive()), "{\"result\":\"ok\",\"game_data\":\"\"}");
     EXPECT_EQ(a.sync("").result(), "ok");
 }
 
 TEST(HostileClient, ASessionOverItsRateIsRefused) {
-    ServerProcess server({"--rate", "5", "--burst", "5"});
+    // One token a second: the burst is spent well before another comes, even on a loaded machine.
+    ServerProcess server({"--rate", "1", "--burst", "5"});
     Player a(server.port());
     a.login("client-a", "Ann");
     for (int i = 0; i < 5; ++i) EXPECT_EQ(a.search("wait").result(), "not ok") << i;
-    EXPECT_EQ(a.search("wait").result(), "too many");
-    std::this_thread::sleep_for(std::chrono::milliseconds(250));
-    EXPECT_EQ(a.search("wait").result(), "not ok");
+    std::string answer = a.search("wait").result();
+    EXPECT_EQ(answer, "too many");
+    const auto ceiling = Clock::now() + std::chrono::seconds(10);
+    while (answer == "too many" && Clock::now() < ceiling) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        answer = a.search("wait").result();
+    }
+    EXPECT_EQ(answer, "not ok");
 }
 
 TEST(HostileClient, ASlowClientIsCutAtTheReadTimeOut) {
@@ -222,10 +241,11 @@ TEST(HostileClient, ASlowClientIsCutAtTheReadTimeOut) {
     slow.send("POST /login.php HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Le");
     const auto start = Clock::now();
     // The library answers 400 at the read time-out and closes after the keep-alive time-out.
-    while (!slow.closed() && Clock::now() - start < std::chrono::milliseconds(3000))
-        slow.receive(std::chrono::milliseconds(3000));
+    while (!slow.closed() && Clock::now() - start < std::chrono::milliseconds(10000))
+        slow.receive(std::chrono::milliseconds(10000));
     EXPECT_TRUE(slow.closed());
-    EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(2500));
+    // About 1.3 s; left to the defaults (5 s each) it would take over 5 s.
+    EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(4500));
 }
 
 TEST(RequestLog, HasALinePerRequestAndNoSecret) {

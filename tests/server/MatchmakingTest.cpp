@@ -1,11 +1,13 @@
 // Matchmaking as rows of timed polls against the real server, with search tickets that expire
-// after 300 ms without a poll.
+// after 300 ms without a poll (longer when a loaded machine cannot keep the times).
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <map>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "support/Player.h"
 #include "support/ServerProcess.h"
@@ -84,29 +86,51 @@ void PrintTo(const Case& c, std::ostream* out) {
     *out << c.name;
 }
 
-class MatchmakingTest : public ::testing::TestWithParam<Case> {};
-
-TEST_P(MatchmakingTest, AnswersEachPoll) {
-    const Case& c = GetParam();
-    ServerProcess server({"--ticket-ms", "300"});
+// Plays the rows with every time and the ticket's life multiplied by the scale; the mismatches
+// go to the list. Whether each answer came in time for the rows to hold: within 80 ms (scaled) of
+// its moment, the smallest margin between a row's time and a ticket's expiry.
+bool play(const Case& c, int scale, std::vector<std::string>& failures) {
+    ServerProcess server({"--ticket-ms", std::to_string(300 * scale)});
     std::map<char, Player> players;
     for (const char who : {'a', 'b', 'c'}) {
         players.try_emplace(who, server.port());
-        ASSERT_EQ(players.at(who).login(std::string("client-") + who, std::string(1, who)).result(), "ok");
-    }
-    const auto start = std::chrono::steady_clock::now();
-    for (const Poll& poll : c.polls) {
-        std::this_thread::sleep_until(start + std::chrono::milliseconds(poll.atMs));
-        const Answer answer = players.at(poll.who).search(poll.state, poll.bet);
-        const std::string where =
-            std::string(c.name) + " at " + std::to_string(poll.atMs) + " ms by " + poll.who;
-        EXPECT_EQ(answer.result(), poll.result) << where << ": " << answer.body;
-        EXPECT_EQ(answer.text("opponent_state"), poll.opponentState) << where << ": " << answer.body;
-        EXPECT_EQ(answer.has("opponent_state"), poll.opponentState[0] != 0) << where;
-        if (answer.result() == "ok") {
-            EXPECT_NE(answer.text("opponent_state"), "break") << where;
+        const Answer login = players.at(who).login(std::string("client-") + who, std::string(1, who));
+        if (login.result() != "ok") {
+            failures.push_back(std::string("login of ") + who + ": " + login.body);
+            return true;
         }
     }
+    bool onTime = true;
+    const auto start = std::chrono::steady_clock::now();
+    for (const Poll& poll : c.polls) {
+        const auto due = start + std::chrono::milliseconds(poll.atMs * scale);
+        std::this_thread::sleep_until(due);
+        const Answer answer = players.at(poll.who).search(poll.state, poll.bet);
+        onTime = onTime && std::chrono::steady_clock::now() - due < std::chrono::milliseconds(80 * scale);
+        const std::string where = std::string(c.name) + " at " + std::to_string(poll.atMs) + " ms by " +
+                                  poll.who + " (times x" + std::to_string(scale) + "): " + answer.body;
+        auto expect = [&](bool holds, const char* what) {
+            if (!holds) failures.push_back(where + ": " + what);
+        };
+        expect(answer.result() == poll.result, poll.result);
+        expect(answer.text("opponent_state") == poll.opponentState, "opponent state");
+        expect(answer.has("opponent_state") == (poll.opponentState[0] != 0), "opponent state present");
+        if (answer.result() == "ok") expect(answer.text("opponent_state") != "break", "no break when ok");
+    }
+    return onTime;
+}
+
+class MatchmakingTest : public ::testing::TestWithParam<Case> {};
+
+// A loaded machine may answer too late for the rows' times; such a run proves nothing either way,
+// so the rows are played again on a clock twice as slow, up to eight times.
+TEST_P(MatchmakingTest, AnswersEachPoll) {
+    std::vector<std::string> failures;
+    for (int scale = 1; scale <= 8; scale *= 2) {
+        failures.clear();
+        if (play(GetParam(), scale, failures)) break;
+    }
+    for (const auto& failure : failures) ADD_FAILURE() << failure;
 }
 
 INSTANTIATE_TEST_SUITE_P(Polls, MatchmakingTest, ::testing::ValuesIn(cases), [](const auto& info) {

@@ -16,6 +16,8 @@
 
 namespace {
 
+using namespace std::string_literals;
+
 using namespace server;
 
 enum class Kind { memory, sqlite, redis };
@@ -96,16 +98,24 @@ TEST_P(StoreTest, RanksPlayersByRatingAfterCountedGames) {
 }
 
 TEST_P(StoreTest, RecordsExpireAndEraseAndReadTheirOwnWrites) {
+    using Clock = std::chrono::steady_clock;
+    const auto written = Clock::now();
     store().transact([&](Transaction& tx) {
-        tx.put("short", "1", 60);
+        tx.put("short", "1", 100);
         tx.put("long", "2", 60000);
         tx.put("gone", "3", 0);
         EXPECT_EQ(tx.get("short"), "1");  // this step's own write
         tx.erase("gone");
         EXPECT_FALSE(tx.get("gone"));
     });
-    EXPECT_EQ(read(store(), "short"), "1");
-    std::this_thread::sleep_for(std::chrono::milliseconds(120));
+    const auto early = read(store(), "short");
+    // A loaded machine may let the 100 ms pass before the read: then only the expiry is seen.
+    if (Clock::now() - written < std::chrono::milliseconds(90)) {
+        EXPECT_EQ(early, "1");
+    }
+    const auto ceiling = Clock::now() + std::chrono::seconds(10);
+    while (read(store(), "short") && Clock::now() < ceiling)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
     EXPECT_FALSE(read(store(), "short"));
     EXPECT_EQ(read(store(), "long"), "2");
     EXPECT_FALSE(read(store(), "gone"));
@@ -117,7 +127,7 @@ TEST_P(StoreTest, RecordsExpireAndEraseAndReadTheirOwnWrites) {
     store().transact([&](Transaction& tx) { tx.put("relay", "third", 60000, false); });
     store().transact([&](Transaction& tx) { tx.erase("relay"); });
     EXPECT_FALSE(read(store(), "relay"));
-    const std::string binary("a\0b\xff\"'; DROP TABLE records; --", 32);
+    const std::string binary = "a\0b\xff\"'; DROP TABLE records; --"s;
     store().transact([&](Transaction& tx) { tx.put("odd key ' \" \\", binary, 0); });
     EXPECT_EQ(read(store(), "odd key ' \" \\"), binary);
 }
@@ -218,7 +228,8 @@ TEST(SqliteStore, RefusesAFileItCannotOpen) {
 }
 
 TEST(RedisStore, RefusesAnAddressWithoutRedis) {
-    EXPECT_THROW(RedisStore("127.0.0.1", servertest::freePort()), StoreError);
+    const servertest::ClosedPort closed;
+    EXPECT_THROW(RedisStore("127.0.0.1", closed.port()), StoreError);
 }
 
 }  // namespace

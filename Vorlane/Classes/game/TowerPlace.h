@@ -15,6 +15,7 @@ public:
 
     static sx::IntrusivePtr<TowerPlace> create(const TowerPlaseDef& definition, int index);
     bool init(const TowerPlaseDef& definition, int index);
+    using eng::Sprite::init;  // stays visible beside this one (clang warns of hiding it otherwise)
 
     virtual unsigned getCost() const { return _cost; }
     virtual void setCost(unsigned cost) { _cost = cost; }

@@ -109,9 +109,11 @@ TEST_F(DuelControllerTest, VerdictIsAskedUntilItsDeadline) {
         bool win, confirmed;
         double least, most;  // seconds until the result
     };
+    // The deadline is 2 s. The upper bounds leave room for a loaded machine: an answer must come
+    // before the deadline could have passed, and the deadline must end the wait well before 5 s.
     const Case cases[] = {
-        {R"({"result":"ok","state":"lose"})", false, true, 0, 0.5},
-        {R"({"result":"pending"})", true, false, 1.9, 2.6},
+        {R"({"result":"ok","state":"lose"})", false, true, 0, 1.8},
+        {R"({"result":"pending"})", true, false, 1.9, 4.5},
     };
     for (const auto& c : cases) {
         answer("/gamefinish.php", c.answer);

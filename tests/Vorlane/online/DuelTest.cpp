@@ -30,9 +30,7 @@ void PrintTo(const Stage& stage, std::ostream* out) {
 class ClientDuelTest : public ::testing::TestWithParam<Stage> {
 protected:
     void SetUp() override {
-        dir = fs::temp_directory_path() / ("vorlane-duel-" + std::to_string(getpid()) + "-" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
+        dir = servertest::temporaryFolder();
         fs::create_directories(dir / "a");
         fs::create_directories(dir / "b");
         // The servers' limits: a silent player is gone after 2 s, a search ticket after 1.5 s.

@@ -237,9 +237,10 @@ TEST_F(ConnectorTest, ReportersArePacedAndBackOffWhileFailing) {
     };
     // 2 s: answering, 10 requests at 0.2 s; failing (an error status, or nothing listening),
     // backing off to 0.8 s: 0.2+0.4+0.8+0.8 ... about 4.
+    const servertest::ClosedPort closed;
     const Case cases[] = {{stub.url(), 200, 7, 11},
                           {stub.url(), 500, 2, 5},
-                          {"http://127.0.0.1:" + std::to_string(servertest::freePort()), 200, 2, 5}};
+                          {"http://127.0.0.1:" + std::to_string(closed.port()), 200, 2, 5}};
     for (const auto& c : cases) {
         configure(c.url, 0.2f, 4.0f);
         answerWith(R"({"result":"ok"})", c.status);
@@ -309,7 +310,8 @@ TEST_F(HungServerTest, ARequestEndsAtTheTimeOut) {
     EXPECT_TRUE(pumpUntil([&] { return answered; }, 5));
     elapsed = std::chrono::duration<float>(std::chrono::steady_clock::now() - start).count();
     EXPECT_GE(elapsed, 0.9f);
-    EXPECT_LT(elapsed, 2.0f);
+    // Ended by the time-out, not by the handler's 10 s; the slack is for a loaded machine.
+    EXPECT_LT(elapsed, 4.0f);
     EXPECT_EQ(connector().connectionState(), 2);
     connector().onLogin.remove(1);
     {

@@ -16,6 +16,8 @@
 #include <sstream>
 #include <stdexcept>
 #include <thread>
+#include <tuple>
+#include <utility>
 
 #include <hiredis/hiredis.h>
 
@@ -52,7 +54,10 @@ std::string temporaryFolder() {
     return pattern;
 }
 
-int freePort() {
+namespace {
+
+// A loopback socket bound to a port the system chose, and that port.
+std::pair<int, int> boundSocket() {
     const int s = socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in address{};
     address.sin_family = AF_INET;
@@ -61,13 +66,28 @@ int freePort() {
     bind(s, reinterpret_cast<sockaddr*>(&address), sizeof address);
     socklen_t size = sizeof address;
     getsockname(s, reinterpret_cast<sockaddr*>(&address), &size);
+    return {s, ntohs(address.sin_port)};
+}
+
+}  // namespace
+
+int freePort() {
+    const auto [s, port] = boundSocket();
     close(s);
-    return ntohs(address.sin_port);
+    return port;
+}
+
+ClosedPort::ClosedPort() {
+    std::tie(socket_, port_) = boundSocket();
+}
+
+ClosedPort::~ClosedPort() {
+    close(socket_);
 }
 
 ServerProcess::ServerProcess(std::vector<std::string> flags) {
-    const std::string folder = temporaryFolder();
-    log_ = folder + "/server.log";
+    folder_ = temporaryFolder();
+    log_ = folder_ + "/server.log";
     std::vector<std::string> argv = {VORLANE_SERVER_BINARY, "--port", "0", "--log", log_};
     // Defaults the flags may override (a later flag wins): a memory store and a small pool, which
     // starts and stops quickly.
@@ -92,6 +112,8 @@ ServerProcess::ServerProcess(std::vector<std::string> flags) {
 
 ServerProcess::~ServerProcess() {
     stop(pid_, SIGTERM);
+    std::error_code ignored;
+    std::filesystem::remove_all(folder_, ignored);
 }
 
 void ServerProcess::kill() {
@@ -109,25 +131,51 @@ bool redisInstalled() {
     return access("/usr/bin/redis-server", X_OK) == 0;
 }
 
-RedisProcess::RedisProcess() {
-    port_ = freePort();
-    pid_ = spawn({"/usr/bin/redis-server", "--port", std::to_string(port_), "--bind", "127.0.0.1", "--save",
-                  "", "--appendonly", "no", "--loglevel", "warning"},
-                 open("/dev/null", O_WRONLY), -1);
-    for (int attempt = 0; attempt < 200; ++attempt) {
-        if (redisContext* c = redisConnect("127.0.0.1", port_)) {
-            const bool up = !c->err;
-            if (up) {
-                auto* reply = static_cast<redisReply*>(redisCommand(c, "PING"));
-                const bool pong = reply && reply->type == REDIS_REPLY_STATUS;
-                freeReplyObject(reply);
-                redisFree(c);
-                if (pong) return;
-            } else {
-                redisFree(c);
-            }
+namespace {
+
+// The process id the Redis on the port reports, or 0 when none answers.
+long redisProcessId(int port) {
+    redisContext* c = redisConnect("127.0.0.1", port);
+    if (!c) return 0;
+    long id = 0;
+    if (!c->err) {
+        auto* reply = static_cast<redisReply*>(redisCommand(c, "INFO server"));
+        if (reply && reply->type == REDIS_REPLY_STRING) {
+            const std::string info(reply->str, reply->len);
+            const auto at = info.find("process_id:");
+            if (at != std::string::npos) id = std::atol(info.c_str() + at + 11);
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        freeReplyObject(reply);
+    }
+    redisFree(c);
+    return id;
+}
+
+}  // namespace
+
+RedisProcess::RedisProcess() {
+    // The free port may be taken again before Redis binds it (by a parallel test or any outgoing
+    // connection): such a Redis exits, and an answer on the port may come from another test's
+    // Redis, so only our own process's answer counts, and a lost port is chosen anew.
+    for (int port = 0; port < 5; ++port) {
+        port_ = freePort();
+        const int quiet = open("/dev/null", O_WRONLY);
+        pid_ = spawn({"/usr/bin/redis-server", "--port", std::to_string(port_), "--bind", "127.0.0.1",
+                      "--save", "", "--appendonly", "no", "--loglevel", "warning"},
+                     quiet, -1);
+        close(quiet);
+        // A loaded machine may take seconds to start it.
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (std::chrono::steady_clock::now() < until) {
+            if (redisProcessId(port_) == pid_) return;
+            int status = 0;
+            if (waitpid(pid_, &status, WNOHANG) == pid_) {
+                pid_ = -1;
+                break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        if (pid_ > 0) break;
     }
     stop(pid_, SIGKILL);
     throw std::runtime_error("redis-server did not answer");

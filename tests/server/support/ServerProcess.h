@@ -11,8 +11,9 @@ namespace servertest {
 
 class ServerProcess {
 public:
-    // Starts the server on a free port with the given extra flags (the log goes to a file beside
-    // the test's temporary folder); throws std::runtime_error when it does not come up.
+    // Starts the server on a port of its choosing with the given extra flags (its log goes to a
+    // temporary folder of its own, removed with it); throws std::runtime_error when it does not
+    // come up.
     explicit ServerProcess(std::vector<std::string> flags);
     ~ServerProcess();
     ServerProcess(const ServerProcess&) = delete;
@@ -27,6 +28,7 @@ public:
 private:
     pid_t pid_ = -1;
     int port_ = 0;
+    std::string folder_;
     std::string log_;
 };
 
@@ -46,6 +48,21 @@ private:
 
 // A port that was free a moment ago.
 int freePort();
+
+// A loopback port bound but never listening, so that connecting to it is refused for as long as
+// this lives (a port merely free a moment ago may meanwhile be another test's server).
+class ClosedPort {
+public:
+    ClosedPort();
+    ~ClosedPort();
+    ClosedPort(const ClosedPort&) = delete;
+    ClosedPort& operator=(const ClosedPort&) = delete;
+    int port() const { return port_; }
+
+private:
+    int socket_ = -1;
+    int port_ = 0;
+};
 // A fresh folder under the system's temporary directory.
 std::string temporaryFolder();
 
