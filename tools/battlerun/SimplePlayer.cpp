@@ -107,6 +107,7 @@ void SimplePlayer::useAbilities(GameBoard& board) {
         if (densest && board.createAirStrike(*densest))
             _airStrikeReady = now + params.cooldown("airplane", 0, 40);
     }
+    moveHeroes(board, creeps);
     if (now >= _soldiersReady) {
         for (const TripleRoute& route : board.getCreepsRoutes()) {
             if (route.type != kUnitLayerEarth || route.onlyForHero || route.main.size() < 2) continue;
@@ -116,6 +117,24 @@ void SimplePlayer::useAbilities(GameBoard& board) {
             }
         }
     }
+}
+
+void SimplePlayer::moveHeroes(GameBoard& board, const std::vector<eng::Vec2>& creeps) {
+    const TripleRoute* busiest = nullptr;
+    size_t most = 0;
+    for (const TripleRoute& route : board.getCreepsRoutes()) {
+        if (route.type != kUnitLayerEarth || route.main.size() < 2) continue;
+        const auto near =
+            static_cast<size_t>(std::count_if(creeps.begin(), creeps.end(), [&route](const eng::Vec2& p) {
+                return GameBoard::checkPointOnRoute(p, route, 50);
+            }));
+        if (near > most) most = near, busiest = &route;
+    }
+    if (!busiest) return;
+    // The road's last point but one: the heroes meet the creeps before they get through.
+    const eng::Vec2 goal = busiest->main[busiest->main.size() - 2];
+    for (const Hero::Pointer& hero : board.getHeroes())
+        if (!hero->isDead() && hero->getBasePosition().distance(goal) > 1) board.moveHero(hero.ptr(), goal);
 }
 
 bool SimplePlayer::build(GameBoard& board, int money) {

@@ -61,8 +61,9 @@ void checkTemplates(Checker& checker, const XmlFile& file, const std::string& na
     }
 }
 
+// A hero's machine also knows "live", its return after death.
 void checkMachine(Checker& checker, const XmlFile& file, const std::string& name,
-                  const pugi::xml_node& machine) {
+                  const pugi::xml_node& machine, bool hero) {
     for (const pugi::xml_node& transition : machine.child("transitions").children()) {
         if (transition.type() != pugi::node_element) continue;
         const int line = file.lineOf(transition);
@@ -74,7 +75,7 @@ void checkMachine(Checker& checker, const XmlFile& file, const std::string& name
             checker.report(name, line, std::string("transition [") + transition.name() + "] names no event");
             continue;
         }
-        if (!isEvent(attr.name()))
+        if (!isEvent(attr.name()) && !(hero && std::string(attr.name()) == "live"))
             checker.report(name, line, std::string("unknown event [") + attr.name() + "]");
         if (!isState(attr.value()))
             checker.report(name, line, std::string("transition to unknown state [") + attr.value() + "]");
@@ -106,7 +107,8 @@ void checkUnitDescription(Checker& checker, const XmlFile& file, const std::stri
     const bool isBullet = bullet && std::string_view(root.name()) == "bullet";
     sx::schema::validate(isBullet ? *bullet : unitDescriptionType(), root, validation);
     if (isBullet) checkBulletFlight(checker, file, name);
-    checkMachine(checker, file, name, root.child("machine_unit"));
+    checkMachine(checker, file, name, root.child("machine_unit"),
+                 std::string(root.attribute("unittype").as_string()) == "hero");
 
     std::set<std::string> lists;
     for (const pugi::xml_node& list : root.child("events").children())

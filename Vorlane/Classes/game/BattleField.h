@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "engine/math/Vec2.h"
 #include "game/FinishLevelParams.h"
@@ -62,6 +63,10 @@ public:
     virtual void onStartWave(int /*waveNumber*/) {}
     // Seconds of the wave call-up countdown ("wave_cooldown").
     virtual float getWaveCooldown() const { return 20; }
+    // Where heroes may start: the level's "base_point" decorations, in order.
+    virtual std::vector<eng::Vec2> getBasePoints() const { return {}; }
+    // A hero joined the battle.
+    virtual void onCreateHero(Unit* /*hero*/) {}
     // The shot visual named `effect` from one unit to another.
     virtual void createEffect(Unit* from, Unit* to, const std::string& effect) = 0;
 };

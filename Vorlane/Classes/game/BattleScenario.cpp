@@ -19,7 +19,7 @@ using sx::schema::Kind;
 using sx::schema::Type;
 
 const std::vector<std::string> kExpectNames = {"lives",  "money",    "score", "alive", "dying",
-                                               "killed", "finished", "stars", "wave"};
+                                               "killed", "finished", "stars", "wave",  "heroes"};
 const std::vector<std::string> kActions = {"build", "upgrade", "sell", "dig"};
 
 const sx::schema::Declaration kScenario("scenario", "", [](Type& type) {
@@ -32,6 +32,8 @@ const sx::schema::Declaration kScenario("scenario", "", [](Type& type) {
     type.child("spawn", "scenario/spawn")
         .child("place", "scenario/place")
         .child("ability", "scenario/ability")
+        .child("hero", "scenario/hero")
+        .child("movehero", "scenario/movehero")
         .child("expect", "scenario/expect");
     type.child("call", "scenario/call");
     for (const std::string& action : kActions) type.child(action, "scenario/" + action);
@@ -60,6 +62,18 @@ const sx::schema::Declaration kPlace("scenario/place", "", [](Type& type) {
 const sx::schema::Declaration kAbility("scenario/ability", "", [](Type& type) {
     type.attribute("step", Kind::Int).atLeast(0).fallback("0");
     type.attribute("kind", Kind::Text).required();
+    type.attribute("x", Kind::Float).fallback("0").attribute("y", Kind::Float).fallback("0");
+    type.attribute("refused", Kind::Bool).fallback("no");
+});
+const sx::schema::Declaration kHero("scenario/hero", "", [](Type& type) {
+    type.attribute("step", Kind::Int).atLeast(0).fallback("0");
+    type.attribute("number", Kind::Int).fallback("0");
+    type.attribute("x", Kind::Float).fallback("0").attribute("y", Kind::Float).fallback("0");
+    type.attribute("refused", Kind::Bool).fallback("no");
+});
+const sx::schema::Declaration kMoveHero("scenario/movehero", "", [](Type& type) {
+    type.attribute("step", Kind::Int).atLeast(0).fallback("0");
+    type.attribute("hero", Kind::Text).required();
     type.attribute("x", Kind::Float).fallback("0").attribute("y", Kind::Float).fallback("0");
     type.attribute("refused", Kind::Bool).fallback("no");
 });
@@ -110,6 +124,8 @@ bool BattleScenario::loadFromText(const std::string& text, const std::string& fi
     spawns.clear();
     places.clear();
     abilities.clear();
+    heroes.clear();
+    heroMoves.clear();
     expects.clear();
     for (const pugi::xml_node& row : root.children()) {
         if (row.type() != pugi::node_element) continue;
@@ -128,6 +144,17 @@ bool BattleScenario::loadFromText(const std::string& text, const std::string& fi
                                  {r.number("x"), r.number("y")},
                                  r.flag("refused"),
                                  lineOf(text, row.offset_debug())});
+        } else if (tag == "hero" || tag == "movehero") {
+            const sx::schema::Reader r("scenario/" + tag, row, fileName);
+            const bool make = tag == "hero";
+            const int number = make ? r.integer("number") : 0;
+            const HeroRow hero{r.integer("step"),
+                               make ? "hero" + std::to_string(number + 1) : r.text("hero"),
+                               number,
+                               {r.number("x"), r.number("y")},
+                               r.flag("refused"),
+                               lineOf(text, row.offset_debug())};
+            (make ? heroes : heroMoves).push_back(hero);
         } else if (tag == "expect") {
             const sx::schema::Reader r("scenario/expect", row, fileName);
             Expect expect;
@@ -173,6 +200,8 @@ std::map<std::string, std::string> BattleScenario::observe(const GameBoard& boar
     int alive = 0;
     for (const GameBoard::UnitPtr& unit : board.getUnits()) alive += unit->getType() == kUnitCreep;
     for (const GameBoard::UnitPtr& unit : board.getPendingUnits()) alive += unit->getType() == kUnitCreep;
+    int standing = 0;
+    for (const Hero::Pointer& hero : board.getHeroes()) standing += !hero->isDead();
     const FinishLevelParams& finish = board.getFinishParams();
     return {
         {"lives", std::to_string(counter.getMoney(ScoreCounter::Lives))},
@@ -184,6 +213,7 @@ std::map<std::string, std::string> BattleScenario::observe(const GameBoard& boar
         {"finished", board.isGameFinished() ? "yes" : "no"},
         {"stars", std::to_string(board.isGameFinished() ? finish.stars : 0)},
         {"wave", std::to_string(board.getWaveGenerator().getWaveIndex())},
+        {"heroes", std::to_string(standing)},
     };
 }
 
@@ -236,6 +266,23 @@ std::vector<std::string> BattleScenario::run(GameBoard& board,
             if (made == a.refused)
                 failures.push_back(name + ":" + std::to_string(a.line) + ": step " + std::to_string(step) +
                                    ": ability [" + a.kind + "] was " + (made ? "used" : "refused"));
+        }
+        for (const HeroRow& h : heroes) {
+            if (h.step != step) continue;
+            const bool made = board.createHero(h.number, h.point, -1, {}) != nullptr;
+            if (made == h.refused)
+                failures.push_back(name + ":" + std::to_string(h.line) + ": step " + std::to_string(step) +
+                                   ": hero [" + h.hero + "] was " + (made ? "made" : "refused"));
+        }
+        for (const HeroRow& h : heroMoves) {
+            if (h.step != step) continue;
+            Hero* hero = nullptr;
+            for (const Hero::Pointer& candidate : board.getHeroes())
+                if (!hero && candidate->getName() == h.hero) hero = candidate.ptr();
+            const bool moved = board.moveHero(hero, h.point);
+            if (moved == h.refused)
+                failures.push_back(name + ":" + std::to_string(h.line) + ": step " + std::to_string(step) +
+                                   ": move of hero [" + h.hero + "] was " + (moved ? "made" : "refused"));
         }
         for (const Spawn& s : spawns) {
             if (s.step != step) continue;

@@ -28,7 +28,11 @@ class GameBoard;
 // refused="yes" expects the board to refuse it, and the other outcome is a failure line. Once
 // the last spawn has happened the board knows that all waves are out. Expectations name any of: lives, money,
 // score, alive (creeps on the field), dying, killed (creeps killed), finished (yes/no), stars, wave (waves
-// started).
+// started), heroes (heroes standing, not dead).
+//
+// Heroes: <hero step="0" number="0" x="300" y="400"/> makes hero number 0 ("hero1") at the point;
+// <movehero step="60" hero="hero1" x="800" y="400"/> walks it along the roads (refused="yes"
+// expects the board to refuse either).
 //
 // The level's own waves play when the scenario calls them or has no call-up:
 //
@@ -55,6 +59,15 @@ public:
     struct Ability {
         long step = 0;
         std::string kind;
+        eng::Vec2 point;
+        bool refused = false;
+        int line = 0;
+    };
+    // A hero joins the battle (hero number, point) or the named hero walks to the point.
+    struct HeroRow {
+        long step = 0;
+        std::string hero;
+        int number = 0;
         eng::Vec2 point;
         bool refused = false;
         int line = 0;
@@ -96,6 +109,8 @@ public:
     std::vector<Spawn> spawns;
     std::vector<Place> places;
     std::vector<Ability> abilities;
+    std::vector<HeroRow> heroes;
+    std::vector<HeroRow> heroMoves;
     std::vector<Expect> expects;
     std::vector<long> calls;
     std::vector<Action> actions;

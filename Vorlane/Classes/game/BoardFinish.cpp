@@ -12,7 +12,7 @@ void GameBoard::finishGame() {
     lockUnits();
     for (const UnitPtr& unit : _units) unit->push_event(MachineUnit::kEventStop);
     unlockUnits();
-    // Hero experience joins here when heroes exist (their kills are in getKills()).
+    if (!isOpponentBoard()) awardHeroExperience();
 
     // A counter below 0 (a creep that cost more lives than were left) is no life left.
     const int livesLeft = std::max(0, getLives());

@@ -7,6 +7,7 @@
 #include "game/UnitName.h"
 #include "game/gameboard.h"
 #include "game/unit/Airbomb.h"
+#include "game/unit/Hero.h"
 #include "game/unit/LandMine.h"
 #include "game/unit/UnitDesant.h"
 #include "game/unit/UnitInfo.h"
@@ -26,7 +27,10 @@ bool finite(const eng::Vec2& point) {
 bool GameBoard::updateUnitSkills(Unit* unit, float dt) {
     if (!unit || unit->currentState() == MachineUnit::kStateDeath) return false;
     // A copy: a skill may change the unit's list.
-    const auto skills = unit->getSkills();
+    return runSkills(unit, unit->getSkills(), dt);
+}
+
+bool GameBoard::runSkills(Unit* unit, const std::vector<UnitSkill::Pointer>& skills, float dt) {
     if (skills.empty()) return false;
     bool busy = false;
     for (const UnitSkill::Pointer& skill : skills) busy = busy || skill->execution();
@@ -84,6 +88,8 @@ GameBoard::UnitPtr GameBoard::makeUnit(const std::string& name, int type) {
     switch (type) {
         case kUnitDesant:
             return UnitDesant::create(this, "ini/units", file);
+        case kUnitHero:
+            return Hero::create(this, "ini/units", file);
         case kUnitUnstoppable:
             return UnitUnstoppable::create(this, "ini/units", file);
         default:

@@ -8,6 +8,7 @@
 #include "game/TowersInfo.h"
 #include "game/UnitName.h"
 #include "game/gameboard.h"
+#include "game/unit/HeroExp.h"
 #include "support/ScoreCounter.h"
 #include "support/UserData.h"
 #include "sx/Audio/AudioEngine.h"
@@ -221,4 +222,5 @@ int GameBoard::getTowerPlaceIndex(const Unit* tower) const {
 
 void GameBoard::recheckUnlocks() {
     sxTowersInfo::shared().checkAvailabledTowers();
+    HeroExp::shared().checkUnlockedHeroes();
 }

@@ -192,6 +192,7 @@ void GameBoard::clear() {
     }
     for (const TimedUnit& timed : _timed) timed.unit->clear();
     _timed.clear();
+    _heroes.clear();
     clearAirbombs();
     _lock = 0;
     _routes.clear();

@@ -169,3 +169,10 @@ size_t HeadlessField::countJournal(const std::string& word) const {
             ++count;
     return count;
 }
+
+std::vector<eng::Vec2> HeadlessField::getBasePoints() const {
+    std::vector<eng::Vec2> points;
+    for (const Decoration& decoration : _decorations)
+        if (decoration.name == "base_point") points.push_back(decoration.position);
+    return points;
+}

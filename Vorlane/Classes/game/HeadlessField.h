@@ -62,6 +62,7 @@ public:
 
     const std::string& getBackground() const { return _background; }
     const std::vector<Decoration>& getDecorations() const { return _decorations; }
+    std::vector<eng::Vec2> getBasePoints() const override;
     float getWaveCooldown() const override { return _waveCooldown; }
     // The places on the field, in the order they were added.
     const std::vector<sx::IntrusivePtr<TowerPlace>>& getTowerPlaces() const { return _places; }

@@ -25,6 +25,7 @@
 #include "game/UnitLayer.h"
 #include "game/WaveCallUp.h"
 #include "game/WaveGenerator.h"
+#include "game/unit/Hero.h"
 #include "game/unit/Unit.h"
 #include "sx/Events.h"
 #include "sx/IntrusivePtr.h"
@@ -179,6 +180,8 @@ public:
     // Updates the unit's skills; true when one of them has taken the unit over for this frame
     // (then only that one runs). A dying unit's skills do nothing.
     virtual bool updateUnitSkills(Unit* unit, float dt);
+    // The same for any list of a unit's skills (a hero's active skills).
+    static bool runSkills(Unit* unit, const std::vector<sx::IntrusivePtr<UnitSkill>>& skills, float dt);
     // The first part of every step: timed ability units expire, air strikes fall.
     void updateSkills(float dt);
     // Puts an ability on the field: `count` units of that description near the point (the skills
@@ -237,6 +240,20 @@ public:
     };
     const std::map<int, std::vector<Kill>>& getKills() const { return _kills; }
     UnitPtr findUnit(int id) const;
+
+    // Heroes, in creation order. createHero loads "ini/units/hero/hero<index+1>.xml"; null (and
+    // nothing added) for an index outside the known heroes or a description that does not load.
+    // level -1 and empty slot levels: the stored ones.
+    sx::IntrusivePtr<Hero> createHero(int index, const eng::Vec2& point, int level,
+                                      const std::vector<unsigned>& skillLevels);
+    const std::vector<sx::IntrusivePtr<Hero>>& getHeroes() const { return _heroes; }
+    // The hero walks along the roads to the point; false when no road leads there.
+    bool moveHero(Hero* hero, const eng::Vec2& point);
+    // The paid return: a dead hero comes back at once for the resurrection cost in gold, once per
+    // death; false (nothing paid) when the hero is alive, already bought back or gold is short.
+    bool resurrectHero(Hero* hero);
+    // When not empty, the heroes of the next battles instead of the player's selection.
+    static std::vector<int> heroesOnLevel;
     FinishObserver& observerFinish() { return _finishObserver; }
     float getDistanceToRoad() const { return _skillParams.distance_to_road; }
     // "isometricValue", read once per board (range tests stretch vertical distances by it).
@@ -267,7 +284,7 @@ protected:
     virtual void subHealth(int lives);
     virtual void writeGameScore();
     virtual int getLives() const;
-    virtual void createHeroes() {}
+    virtual void createHeroes();
     virtual void checkGameFinished();
     virtual void onFinishGame(bool win);
     // The call-up's step, then the generator's.
@@ -304,6 +321,8 @@ private:
     bool isInsideBoard(const eng::Vec2& point) const;
     UnitPtr placeCreep(const UnitPtr& creep);
     void achievement(const std::string& key, int amount);
+    // Each hero's experience for its kills and for the finished level (the player's own board).
+    void awardHeroExperience();
     void towerAnalytics(const std::string& event, const Unit* tower);
     bool charge(unsigned price, const std::string& reason);
     void awardFirstTime(const std::string& key, int amount);
@@ -320,6 +339,7 @@ private:
     LevelStartParams _params;
     FinishLevelParams _finish;
     std::vector<TripleRoute> _routes;
+    std::vector<sx::IntrusivePtr<Hero>> _heroes;
     std::vector<TowerPlaseDef> _placeDefs;
     std::map<std::string, sx::EventsList> _events;
     eng::Size _size;

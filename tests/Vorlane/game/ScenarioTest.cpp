@@ -15,6 +15,8 @@ TEST_F(BattleTest, ScenariosPlayAsTheirRowsSay) {
         files.push_back(entry.path().string());
     std::sort(files.begin(), files.end());
     ASSERT_FALSE(files.empty());
+    // The shipped heroes, as the game knows them.
+    Config::shared().loadFromText("<config><heroesCount>3</heroesCount></config>");
     for (const std::string& file : files) {
         SCOPED_TRACE(file);
         field = HeadlessField::create();

@@ -127,9 +127,13 @@ const sx::schema::Declaration kUnit("unit", "node", [](Type& type) {
         if (entry.kind == Kind::Int && name != "additionalzorder") type.atLeast(0);
         if (name == "health" || name == "velocity" || name == "radius" || name == "exp") type.atLeast(0);
     }
-    // Read by the unit classes that use them (soldiers, creeps' tints).
+    // Read by the unit classes that use them (soldiers, heroes, creeps' tints).
     type.attribute("handradius", Kind::Float).atLeast(0).fallback("60");
     type.attribute("handradiussector", Kind::Float).range(0, 180).fallback("30");
+    type.attribute("regeneration", Kind::Float).atLeast(0).fallback("0");
+    type.attribute("skill", Kind::Text);
+    type.attribute("extraRegenerationValue", Kind::Float).atLeast(0).fallback("0");
+    type.attribute("extraRegenerationTime", Kind::Float).atLeast(0).fallback("0");
     for (const char* colour : {"color_fire", "color_ice", "color_electro"})
         type.attribute(colour, Kind::Colour);
     type.child("active_skills", "unit/active_skills");
