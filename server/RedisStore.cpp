@@ -2,6 +2,8 @@
 
 #include <hiredis/hiredis.h>
 
+#include <utility>
+
 #include "server/Clock.h"
 #include "server/Nickname.h"
 
@@ -86,8 +88,29 @@ class RedisTransaction final : public Transaction {
 public:
     explicit RedisTransaction(RedisStore::Connection& connection) : connection_(connection) {}
 
+    // One round trip for all of them: WATCH, then MGET. Watched like any read, so a record
+    // changed since makes the commit fail and the step run again on a fresh transaction.
+    void prefetch(const std::vector<std::string>& keys) override {
+        if (keys.empty()) return;
+        std::vector<std::string> watch{"WATCH"}, get{"MGET"};
+        for (const auto& key : keys) {
+            watch.push_back("r:" + key);
+            get.push_back("r:" + key);
+        }
+        connection_.append(watch);
+        connection_.append(get);
+        connection_.next();
+        const Reply values = connection_.next();
+        if (!values || values->type != REDIS_REPLY_ARRAY || values->elements != keys.size())
+            throw StoreError("redis: MGET answered out of shape");
+        for (std::size_t i = 0; i < keys.size(); ++i)
+            read_.emplace_back(keys[i], replyText(values->element[i]));
+    }
+
 protected:
     std::optional<std::string> read(const std::string& key) override {
+        for (const auto& [known, value] : read_)
+            if (known == key) return value;
         connection_.append({"WATCH", "r:" + key});
         connection_.append({"GET", "r:" + key});
         connection_.next();
@@ -113,6 +136,7 @@ public:
 
 private:
     RedisStore::Connection& connection_;
+    std::vector<std::pair<std::string, std::optional<std::string>>> read_;  // by prefetch
 };
 
 }  // namespace
