@@ -2,6 +2,7 @@
 
 #include <hiredis/hiredis.h>
 
+#include <string_view>
 #include <utility>
 
 #include "server/Clock.h"
@@ -50,11 +51,12 @@ public:
     }
     ~Connection() { redisFree(context_); }
 
-    Reply command(const std::vector<std::string>& args) {
+    // Views: a 7 KB snapshot is copied once, into hiredis's output buffer.
+    Reply command(const std::vector<std::string_view>& args) {
         append(args);
         return next();
     }
-    void append(const std::vector<std::string>& args) {
+    void append(const std::vector<std::string_view>& args) {
         std::vector<const char*> argv;
         std::vector<std::size_t> lengths;
         for (const auto& arg : args) {
@@ -92,11 +94,11 @@ public:
     // changed since makes the commit fail and the step run again on a fresh transaction.
     void prefetch(const std::vector<std::string>& keys) override {
         if (keys.empty()) return;
-        std::vector<std::string> watch{"WATCH"}, get{"MGET"};
-        for (const auto& key : keys) {
-            watch.push_back("r:" + key);
-            get.push_back("r:" + key);
-        }
+        std::vector<std::string> names;
+        for (const auto& key : keys) names.push_back("r:" + key);
+        std::vector<std::string_view> watch{"WATCH"}, get{"MGET"};
+        watch.insert(watch.end(), names.begin(), names.end());
+        get.insert(get.end(), names.begin(), names.end());
         connection_.append(watch);
         connection_.append(get);
         connection_.next();
@@ -109,8 +111,13 @@ public:
 
 protected:
     std::optional<std::string> read(const std::string& key) override {
-        for (const auto& [known, value] : read_)
-            if (known == key) return value;
+        // Each prefetched record is handed out once; a second read of it asks Redis again.
+        for (auto it = read_.begin(); it != read_.end(); ++it)
+            if (it->first == key) {
+                auto value = std::move(it->second);
+                read_.erase(it);
+                return value;
+            }
         connection_.append({"WATCH", "r:" + key});
         connection_.append({"GET", "r:" + key});
         connection_.next();
