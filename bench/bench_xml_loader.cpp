@@ -186,6 +186,36 @@ void BM_TreeInCode(benchmark::State& state) {
 }
 BENCHMARK(BM_TreeInCode)->Unit(benchmark::kMillisecond);
 
+// A hostile screen: 20,000 references (about 700 KB) to a chain of macros that doubles 20 times,
+// 1 MiB of text each. With one allowance per load it costs what its size does, not 20,000 MiB.
+void BM_ScreenOfExplodingMacros(benchmark::State& state) {
+    eng::Director::getInstance()->reset();
+    eng::setLogSink([](const std::string&) {});
+    BenchFolder folder{"xml_macros"};
+    std::string xml = "<node type=\"node\"><children>\n";
+    for (int i = 0; i < 20000; ++i) xml += "<node type=\"node\" name=\"##twice0##\"/>\n";
+    xml += "</children></node>\n";
+    folder.write("bench/hostile.xml", xml);
+    eng::FileUtils::getInstance()->setSearchPaths({folder.path().string()});
+    for (int i = 0; i < 20; ++i) {
+        const std::string next = "##twice" + std::to_string(i + 1) + "##";
+        sx::macros::set("twice" + std::to_string(i), next + next);
+    }
+    sx::macros::set("twice20", "x");
+    for (auto _ : state) {
+        sx::xmlLoader::purgeCache();
+        auto root = sx::xmlLoader::load_node("bench/hostile.xml");
+        if (!root) {
+            state.SkipWithError("the description did not load");
+            return;
+        }
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * xml.size()));
+    sx::macros::clear();
+    eng::setLogSink(nullptr);
+}
+BENCHMARK(BM_ScreenOfExplodingMacros)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 BENCHMARK_MAIN();

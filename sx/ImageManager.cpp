@@ -11,15 +11,22 @@ void ImageManager::load_plist(const std::string& atlasFile, const std::string& n
     for (const auto& [atlasName, atlas] : _atlases)
         if (atlas.file == atlasFile) return;
     const std::string atlasName = name.empty() ? atlasFile : name;
+    if (const auto taken = _atlases.find(atlasName); taken != _atlases.end()) {
+        eng::log("ImageManager: [%s] not loaded: the name [%s] is taken by [%s]", atlasFile.c_str(),
+                 atlasName.c_str(), taken->second.file.c_str());
+        return;
+    }
     eng::SpriteFrameCache cache;
     if (!cache.addSpriteFramesWithFile(atlasFile)) return;
     Atlas atlas{atlasFile, nullptr};
     for (const std::string& frameName : cache.getSpriteFrameNames()) {
         eng::SpriteFrame* frame = cache.getSpriteFrameByName(frameName);
         const std::string key = atlasName + kSeparator + frameName;
-        const bool fresh = _frames.count(key) == 0;
-        ENG_ASSERT(fresh, "key is not loaded yet");
-        if (!fresh) continue;
+        if (_frames.count(key) != 0) {
+            eng::log("ImageManager: [%s] gives the frame key [%s] that is taken already; the first kept",
+                     atlasFile.c_str(), key.c_str());
+            continue;
+        }
         _frames.emplace(key, frame);
         if (!atlas.texture) atlas.texture = frame->getTexture();
     }
@@ -62,7 +69,11 @@ eng::SpriteFrame* ImageManager::spriteFrame(const std::string& key) const {
 }
 
 eng::Texture2D* ImageManager::texture(const std::string& path) {
-    ENG_ASSERT(shared().spriteFrame(path) == nullptr, "shared( ).spriteFrame( texture ) == nullptr");
+    if (eng::SpriteFrame* frame = shared().spriteFrame(path)) {
+        eng::log("ImageManager: [%s] names a sprite frame, not an image file; its atlas is used",
+                 path.c_str());
+        return frame->getTexture();
+    }
     return eng::Director::getInstance()->getTextureCache()->addImage(path);
 }
 

@@ -25,7 +25,8 @@ public:
 
     // Reads an atlas file (engine/sprite/AtlasFile.h) under the given name (the file's when
     // empty). Nothing when that file is loaded already; a file that cannot be read is logged by the
-    // engine and adds nothing. A frame key that exists already is a programming error.
+    // engine and adds nothing. A name taken by another file, or a frame key that exists already,
+    // is a data error: logged, and the first one kept.
     void load_plist(const std::string& atlasFile, const std::string& name = "");
     void addUnloadPlist(const std::string& name);
     // Unloads every reserved atlas and lets the engine drop textures nothing uses any more.
@@ -38,7 +39,7 @@ public:
     eng::SpriteFrame* spriteFrame(const std::string& key) const;
     bool isLoaded(const std::string& name) const { return _atlases.count(name) != 0; }
 
-    // The engine's texture of an image file; a frame key is a programming error.
+    // The engine's texture of an image file; for a frame key (a data error, logged) its atlas's.
     static eng::Texture2D* texture(const std::string& path);
     // A sprite of the frame with that key, else of the file; null for an empty name, and null with
     // "Sprite with resource [%s] not created." logged for a name that is neither.

@@ -32,7 +32,7 @@ void NodeExt::load(const pugi::xml_node& element) {
     xmlLoader::LoadScope scope;
     {
         xmlLoader::DirectoryBooking booking(this);
-        xmlLoader::load(node, element, 0);
+        xmlLoader::load(node, element, 0);  // an allocation failure ends there (logged)
     }
     scope.finished(this);
 }

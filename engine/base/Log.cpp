@@ -1,9 +1,11 @@
 #include "engine/base/Log.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
+#include <string_view>
 
 namespace eng {
 
@@ -34,14 +36,17 @@ std::string vformat(const char* format, va_list args) {
     return out;
 }
 
-}  // namespace
-
-void setLogSink(LogSink s) {
-    std::lock_guard lock(sinkMutex());
-    sink() = std::move(s);
+// The line as logged: `text` (the first bytes of a line of `total` bytes) when it fits, else as
+// much of it as leaves room for the mark, not ending inside a UTF-8 sequence.
+std::string logged(std::string_view text, size_t total) {
+    if (total <= kMaxLogLine) return std::string(text);
+    constexpr size_t kMarkRoom = 40;
+    size_t keep = std::min(text.size(), kMaxLogLine - kMarkRoom);
+    while (keep > 0 && keep < text.size() && (static_cast<unsigned char>(text[keep]) & 0xC0) == 0x80) --keep;
+    return std::string(text.substr(0, keep)) + "... (" + std::to_string(total - keep) + " bytes cut)";
 }
 
-void logLine(const std::string& line) {
+void emit(const std::string& line) {
     std::lock_guard lock(sinkMutex());
     if (sink()) {
         sink()(line);
@@ -50,12 +55,31 @@ void logLine(const std::string& line) {
     }
 }
 
+}  // namespace
+
+void setLogSink(LogSink s) {
+    std::lock_guard lock(sinkMutex());
+    sink() = std::move(s);
+}
+
+void logLine(const std::string& text) {
+    emit(logged(text, text.size()));
+}
+
+std::string vlogText(const char* format, va_list args) {
+    char buffer[kMaxLogLine + 1];
+    const int n = std::vsnprintf(buffer, sizeof buffer, format, args);
+    if (n < 0) return {};
+    const size_t total = static_cast<size_t>(n);
+    return logged(std::string_view(buffer, std::min(total, sizeof buffer - 1)), total);
+}
+
 void log(const char* format, ...) {
     va_list args;
     va_start(args, format);
-    std::string line = vformat(format, args);
+    const std::string line = vlogText(format, args);
     va_end(args);
-    logLine(line);
+    emit(line);
 }
 
 std::string formatString(const char* format, ...) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/base/Log.h"
 #include "engine/render/Renderer.h"
 #include "engine/text/FontCache.h"
 
@@ -92,6 +93,16 @@ void Label::setFont(FontType type, const std::string& name, float size) {
 }
 
 void Label::setString(const std::string& text) {
+    if (text.size() > kMaxTextBytes) {
+        size_t keep = kMaxTextBytes;
+        while (keep > 0 && (static_cast<unsigned char>(text[keep]) & 0xC0) == 0x80) --keep;
+        log("Label: a text of %zu bytes is cut to its first %zu: [%.40s...]", text.size(), keep,
+            text.c_str());
+        if (std::string_view(text).substr(0, keep) == _text) return;
+        _text.assign(text, 0, keep);
+        relayout();
+        return;
+    }
     if (text == _text) return;
     _text = text;
     relayout();

@@ -83,7 +83,9 @@ public:
     bool initWithSystemFont(const std::string& fontName, float fontSize);
     bool initWithBitmapFont(const std::string& fontFile);
 
-    // UTF-8.
+    // UTF-8. Text is data: more than kMaxTextBytes is cut at a character boundary (logged), so
+    // that no text, however long, takes the memory of its glyphs and picture.
+    static constexpr size_t kMaxTextBytes = 16384;
     void setString(const std::string& text);
     const std::string& getString() const { return _text; }
 

@@ -25,6 +25,15 @@ void forget(std::vector<int>& numbers, int number) {
     numbers.erase(std::remove(numbers.begin(), numbers.end(), number), numbers.end());
 }
 
+// The volume applied at the start comes from the saved settings through a hook: a value out of
+// 0..1 (or no number) is brought into it with a log line, rather than stopping the game.
+float volumeOfZeroToOne(float volume, const char* what) {
+    if (volume >= 0.f && volume <= 1.f) return volume;
+    const float safe = volume > 1.f ? 1.f : 0.f;
+    eng::log("AudioEngine: %s volume [%g] is outside 0..1; %g used", what, volume, safe);
+    return safe;
+}
+
 }  // namespace
 
 AudioEngine::Hooks& AudioEngine::hooks() {
@@ -177,16 +186,14 @@ bool AudioEngine::isMusicEnabled() const {
 }
 
 void AudioEngine::setSoundVolume(float volume) {
-    ENG_ASSERT(volume >= 0.f && volume <= 1.f, "volume >= 0.f && volume <= 1.f");
-    volume = volume >= 0.f ? std::min(volume, 1.f) : 0.f;
+    volume = volumeOfZeroToOne(volume, "sound");
     if (hooks().saveSoundVolume) hooks().saveSoundVolume(volume);
     followDevice();
     for (int number : _effects) device()->setVolume(number, _soundOn ? volume : 0.f);
 }
 
 void AudioEngine::setMusicVolume(float volume) {
-    ENG_ASSERT(volume >= 0.f && volume <= 1.f, "volume >= 0.f && volume <= 1.f");
-    volume = volume >= 0.f ? std::min(volume, 1.f) : 0.f;
+    volume = volumeOfZeroToOne(volume, "music");
     if (hooks().saveMusicVolume) hooks().saveMusicVolume(volume);
     followDevice();
     if (_music != -1) device()->setVolume(_music, _musicOn ? volume : 0.f);

@@ -1,7 +1,6 @@
 #include "sx/common/Log.h"
 
 #include <cstdarg>
-#include <cstdio>
 #include <unordered_set>
 
 #include "engine/base/Log.h"
@@ -9,15 +8,12 @@
 namespace sx {
 
 void log_once(const char* format, ...) {
-    constexpr size_t kMaxLength = 16380;
-    char buffer[kMaxLength + 1];
     va_list args;
     va_start(args, format);
-    int n = std::vsnprintf(buffer, sizeof buffer, format, args);
+    const std::string line = eng::vlogText(format, args);
     va_end(args);
-    if (n < 0) return;
     static std::unordered_set<std::string> logged;
-    auto [it, added] = logged.emplace(buffer);
+    auto [it, added] = logged.emplace(line);
     if (added) eng::logLine(*it);
 }
 

@@ -4,8 +4,8 @@
 
 namespace sx {
 
-// Formats a message (at most 16,380 characters) and logs it through the engine's log sink, unless
-// exactly that text was logged this way before in the process.
+// Formats a message (cut as every log line is, engine/base/Log.h) and logs it through the engine's
+// log sink, unless exactly that text was logged this way before in the process.
 void log_once(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 // Appends text to "log.txt" in the working directory; writes nothing when it cannot be opened.

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "engine/base/Log.h"
 #include "sx/common/Log.h"
 
 namespace sx::macros {
@@ -15,6 +16,7 @@ namespace {
 constexpr std::string_view kMarker = "##";
 constexpr size_t kMaxNesting = 64;
 constexpr size_t kMaxProduced = size_t(1) << 20;
+constexpr size_t kMaxProducedPerLoad = size_t(16) << 20;
 
 // Looked up by the name as it stands in the text, without copying it. Names are short: a
 // byte-wise FNV-1a costs less than the library's general hash.
@@ -35,9 +37,22 @@ Table& table() {
 
 struct Expansion {
     std::vector<std::string_view> active;  // macros being expanded, outermost first
-    size_t produced = 0;                   // replacement characters so far, plus one per replacement
+    size_t limit = kMaxProduced;           // what this call may produce
+    size_t produced = 0;                   // replacement and rescanned characters, plus one per replacement
     bool cut = false;                      // the budget ran out: everything from here on stays as written
 };
+
+// The allowance shared by the calls of the open load, if any.
+struct LoadBudget {
+    int open = 0;
+    size_t spent = 0;
+    bool logged = false;
+};
+
+LoadBudget& loadBudget() {
+    static LoadBudget budget;
+    return budget;
+}
 
 // Where the next "##" starts, from `from` on; npos when there is none. A plain walk: the texts are
 // short, and a library search costs more in calls than it saves.
@@ -55,8 +70,8 @@ bool isActive(const Expansion& ex, std::string_view name) {
 
 // The usual text: each reference names a macro (or nothing defined) whose text holds no '#'. That
 // expands in one pass, as expand() would; false (with `out` to be thrown away) for anything else.
-bool expandPlain(std::string_view text, std::string& out) {
-    size_t scan = 0, produced = 0;
+bool expandPlain(std::string_view text, std::string& out, size_t limit, size_t& produced) {
+    size_t scan = 0;
     for (;;) {
         const size_t a = findMarker(text, scan);
         if (a == std::string_view::npos) break;
@@ -66,7 +81,7 @@ bool expandPlain(std::string_view text, std::string& out) {
         auto it = table().find(name);
         const std::string_view replacement = it == table().end() ? name : std::string_view(it->second);
         if (std::find(replacement.begin(), replacement.end(), '#') != replacement.end()) return false;
-        if (it != table().end() && (produced += replacement.size() + 1) > kMaxProduced) return false;
+        if (it != table().end() && (produced += replacement.size() + 1) > limit) return false;
         out.append(text, scan, a - scan);
         out += replacement;
         scan = b + kMarker.size();
@@ -119,7 +134,7 @@ std::string expand(std::string_view text, Expansion& ex, size_t& frozen) {
             }
             if (!ex.cut) {
                 ex.produced += replacement.size() + 1;
-                if (ex.produced > kMaxProduced) {
+                if (ex.produced > ex.limit) {
                     ex.cut = true;
                     log_once("macros: expanding macro [%s] gives too much text; the rest is left unexpanded",
                              it->first.c_str());
@@ -146,6 +161,15 @@ std::string expand(std::string_view text, Expansion& ex, size_t& frozen) {
             }
             std::string next(replacement.substr(replacementFrozen));
             next.append(work, end, std::string_view::npos);
+            // Rescanning is work too: many such replacements in a long text would copy it each time.
+            ex.produced += next.size();
+            if (ex.produced > ex.limit) {
+                ex.cut = true;
+                // An undefined name may bring markers too: it stands for itself.
+                const std::string what(it == table().end() ? name : std::string_view(it->first));
+                log_once("macros: expanding macro [%s] gives too much text; the rest is left unexpanded",
+                         what.c_str());
+            }
             storage = std::move(next);
             work = storage;
             scan = 0;
@@ -182,11 +206,44 @@ bool hasReference(std::string_view text) {
 
 std::string parse(std::string_view text) {
     if (!hasReference(text)) return std::string(text);
+    LoadBudget& load = loadBudget();
+    size_t limit = kMaxProduced;
+    if (load.open > 0) {
+        const size_t left = kMaxProducedPerLoad - std::min(load.spent, kMaxProducedPerLoad);
+        if (left == 0) {
+            if (!load.logged)
+                eng::log(
+                    "macros: the load's macros gave %zu MiB of text; its other references are left "
+                    "unexpanded",
+                    kMaxProducedPerLoad >> 20);
+            load.logged = true;
+            return std::string(text);
+        }
+        limit = std::min(limit, left);
+    }
     std::string plain;
-    if (expandPlain(text, plain)) return plain;
+    size_t produced = 0;
+    if (expandPlain(text, plain, limit, produced)) {
+        if (load.open > 0) load.spent += produced;
+        return plain;
+    }
     Expansion ex;
+    ex.limit = limit;
     size_t frozen = 0;
-    return expand(text, ex, frozen);
+    std::string out = expand(text, ex, frozen);
+    // A call cut short by the load's allowance has spent it all.
+    if (load.open > 0)
+        load.spent = ex.cut && limit < kMaxProduced ? kMaxProducedPerLoad : load.spent + ex.produced;
+    return out;
+}
+
+Budget::Budget() {
+    LoadBudget& load = loadBudget();
+    if (load.open++ == 0) load = LoadBudget{1, 0, false};
+}
+
+Budget::~Budget() {
+    --loadBudget().open;
 }
 
 Temporal::Temporal(std::initializer_list<std::pair<std::string, std::string>> macros)

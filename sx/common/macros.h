@@ -15,8 +15,14 @@ namespace sx::macros {
 // The replacement joins the text that is still to be scanned, so markers it brings may pair with
 // markers after it. A macro that refers to itself, directly or through others, is a data error:
 // the reference that closes the loop is left as written and its name is logged once. Expansion is
-// also cut short, with one log line, past 64 nested macros or 1 MiB of replacement text in one
-// call, so that no data can exhaust the stack or memory.
+// also cut short, with one log line, past 64 nested macros or 1 MiB of text produced (replacements,
+// and text scanned again after a replacement that brings markers) in one call, so that no data can
+// exhaust the stack or memory.
+//
+// A load opens a Budget: while one is open, every call shares one allowance of 16 MiB, so that a
+// document of many references to a large macro costs that much in all rather than 1 MiB for each,
+// and any file loads in time proportional to its size. Once it is spent, the load's remaining
+// references are left as written (logged once per load).
 void set(const std::string& name, const std::string& text);
 // Empty when the name is not defined.
 std::string get(const std::string& name);
@@ -26,6 +32,16 @@ std::string parse(std::string_view text);
 // Whether parse() could change the text: it holds two "##" markers. Cheap, for callers that would
 // rather keep the text as it is than copy it.
 bool hasReference(std::string_view text);
+
+// The allowance of one load, from construction to destruction. Budgets nest: an inner one (a
+// template read by a screen, a file read by a load) shares the outermost one's. Main thread only.
+class Budget {
+public:
+    Budget();
+    ~Budget();
+    Budget(const Budget&) = delete;
+    Budget& operator=(const Budget&) = delete;
+};
 
 // Defines macros for a scope and erases those names when it ends (earlier values are not
 // restored).

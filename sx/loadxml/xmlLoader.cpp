@@ -3,6 +3,7 @@
 #include <cstdarg>
 #include <exception>
 #include <memory>
+#include <new>
 #include <string_view>
 #include <typeinfo>
 #include <unordered_map>
@@ -338,6 +339,7 @@ template <class F>
 bool withDocument(const std::string& path, F&& f) {
     const Document document = openDocument(path);
     if (!document) return false;
+    const macros::Budget budget;  // a file read outside a tree's load is a load of its own
     FileScope file(path);
     if (!file.entered()) return false;
     ++document->uses;
@@ -349,6 +351,19 @@ bool withDocument(const std::string& path, F&& f) {
     } close{open};
     f(document->document.document_element());
     return true;
+}
+
+// A description may ask for more memory than there is (a huge picture, millions of nodes): at the
+// outermost load that is a data error of the description, logged, and the load ends there with
+// what it has not built released.
+template <class F>
+auto guardingMemory(const std::string& what, F&& load) -> decltype(load()) {
+    try {
+        return load();
+    } catch (const std::bad_alloc&) {
+        eng::log("xmlLoader: [%s] needs more memory than there is; not loaded", what.c_str());
+        return decltype(load())();
+    }
 }
 
 // `read` holds the element's attributes when its head is already done (its macros defined, its
@@ -555,28 +570,36 @@ void purgeCache() {
 
 IntrusivePtr<eng::Node> load_node(const std::string& path, const std::string& type, int depth) {
     if (depth != 0) return buildFromFile(path, type, depth);
-    LoadScope scope;
-    auto node = buildFromFile(path, type, 0);
-    if (auto* ext = dynamic_cast<NodeExt*>(node.ptr())) scope.finished(ext);
-    return node;
+    return guardingMemory(path, [&] {
+        LoadScope scope;
+        auto node = buildFromFile(path, type, 0);
+        if (auto* ext = dynamic_cast<NodeExt*>(node.ptr())) scope.finished(ext);
+        return node;
+    });
 }
 
 IntrusivePtr<eng::Node> load_node(const pugi::xml_node& element, const std::string& type, int depth) {
     if (depth != 0) return buildFromElement(element, type, depth);
-    LoadScope scope;
-    auto node = buildFromElement(element, type, 0);
-    if (auto* ext = dynamic_cast<NodeExt*>(node.ptr())) scope.finished(ext);
-    return node;
+    return guardingMemory(elementPath(element), [&] {
+        LoadScope scope;
+        auto node = buildFromElement(element, type, 0);
+        if (auto* ext = dynamic_cast<NodeExt*>(node.ptr())) scope.finished(ext);
+        return node;
+    });
 }
 
 void load(eng::Node* node, const std::string& path, int depth) {
     ENG_ASSERT(node, "node");
-    if (node) applyFile(node, path, depth);
+    if (!node) return;
+    if (depth != 0) return applyFile(node, path, depth);
+    guardingMemory(path, [&] { applyFile(node, path, depth); });
 }
 
 void load(eng::Node* node, const pugi::xml_node& element, int depth) {
     ENG_ASSERT(node, "node");
-    if (node) applyElement(node, element, nullptr, depth);
+    if (!node) return;
+    if (depth != 0) return applyElement(node, element, nullptr, depth);
+    guardingMemory(elementPath(element), [&] { applyElement(node, element, nullptr, depth); });
 }
 
 IntrusivePtr<eng::Node> getorbuild_node(eng::Node* parent, const pugi::xml_node& element, int depth) {

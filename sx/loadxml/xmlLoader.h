@@ -45,6 +45,9 @@ class ScrollMenu;
 //   under a node that is not a scroll menu, "actions" under one that is no NodeExt...) log one
 //   line naming the file in brackets and the offending name or value, and the load goes on.
 //   Paths named by data go through the engine's search paths and are refused outside them.
+// - A description that needs more memory than there is (std::bad_alloc) is logged as such at the
+//   outermost load (load_node, load at depth 0), which then ends: the node is null or left as
+//   far as it got.
 namespace xmlLoader {
 
 // Null when the file cannot be read, or its node cannot be built. A non-empty `type` overrides
@@ -142,6 +145,7 @@ public:
 
 private:
     int _exceptions;
+    macros::Budget _macros;  // one allowance of macro text for the whole load
 };
 // onLoaded() of a node, unless it already had it during the current outermost load.
 void notifyLoaded(NodeExt* node);

@@ -1,7 +1,7 @@
 // A new player in the real window, offscreen, driven by the host's scripted input: the main menu,
 // Play, the campaign map, the first flag, the mode window, Start, the loading scene, the battle
-// placeholder, and Back to the map. Each stop's screenshot is checked by the colours of what must
-// be on it.
+// (its field picture, a tap on a tower place that builds there), and Back to the map. Each stop's screenshot
+// is checked by the colours of what must be on it.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -20,6 +20,8 @@ namespace fs = std::filesystem;
 struct Rgb {
     int r, g, b;
 };
+// The colour of a free tower place's frame on the field.
+constexpr Rgb kPlaceLook{96, 72, 40};
 
 class PlayThroughTest : public ::testing::Test {
 protected:
@@ -60,7 +62,7 @@ protected:
     hosttest::HostRun run;
 };
 
-TEST_F(PlayThroughTest, FromTheMainMenuThroughTheMapAndTheModeWindowToTheBattlePlaceholderAndBack) {
+TEST_F(PlayThroughTest, FromTheMainMenuThroughTheMapAndTheModeWindowToABattleWithATowerBuiltAndBack) {
     // Design points: Play in the menu's middle; flag 0 at 360x420 of the map picture, shown at
     // three quarters; the mode window's Start 130 points below the window's centre.
     play(
@@ -72,14 +74,16 @@ TEST_F(PlayThroughTest, FromTheMainMenuThroughTheMapAndTheModeWindowToTheBattleP
         "330 tap 683 250\n"
         "370 shot loading.png\n"
         "460 shot battle.png\n"
-        "470 key BACK\n"
-        "620 shot map_again.png\n"
-        "630 quit\n");
+        "470 tap 370 361\n"
+        "530 shot tower.png\n"
+        "540 key BACK\n"
+        "690 shot map_again.png\n"
+        "700 quit\n");
     ASSERT_EQ(run.status, 0) << output();
     // Every screen on the way loaded without a data error.
     EXPECT_EQ(output().find("xmlLoader:"), std::string::npos) << output();
     for (const char* name :
-         {"menu.png", "map.png", "choose.png", "loading.png", "battle.png", "map_again.png"})
+         {"menu.png", "map.png", "choose.png", "loading.png", "battle.png", "tower.png", "map_again.png"})
         ASSERT_TRUE(fs::exists(run.folder / name)) << name << "\n" << output();
 
     auto menu = shot("menu.png");
@@ -108,8 +112,27 @@ TEST_F(PlayThroughTest, FromTheMainMenuThroughTheMapAndTheModeWindowToTheBattleP
     EXPECT_TRUE(green(at(*loading, 500, 179))) << "the bar's start: " << show(at(*loading, 500, 179));
     EXPECT_FALSE(green(at(*loading, 860, 179))) << "the bar's end: " << show(at(*loading, 860, 179));
 
+    // The battle: the first level's picture fills the window (1536x1024 at 1366/1536, its lower
+    // left corner at the window's), with the tower place at 416x406 of the field framed on it.
     auto battle = shot("battle.png");
-    EXPECT_TRUE(near(at(*battle, 20, 20), {30, 52, 34})) << show(at(*battle, 20, 20));
+    auto picture = eng::Image::createWithFile(VORLANE_RESOURCES_DIR "/images/maps/map1.jpg");
+    ASSERT_TRUE(picture && picture->getWidth() == 1536 && picture->getHeight() == 1024);
+    const float scale = 1366.f / 1536;
+    for (const auto& [x, y] : {std::pair{60, 60}, std::pair{1000, 700}, std::pair{1200, 200}}) {
+        const int fx = static_cast<int>(x / scale), fy = static_cast<int>(y / scale);
+        const Rgb want = at(*picture, fx, fy);
+        EXPECT_TRUE(near(at(*battle, x, y), want, 24))
+            << x << "x" << y << ": " << show(at(*battle, x, y)) << " for " << show(want);
+    }
+    const Rgb place = at(*battle, 370, 361);
+    EXPECT_TRUE(near(place, kPlaceLook, 12)) << "the place: " << show(place);
+
+    // The tap built a tower there: the place's frame is gone, the tower's picture stands on it.
+    auto tower = shot("tower.png");
+    const Rgb built = at(*tower, 370, 361);
+    EXPECT_FALSE(near(built, kPlaceLook, 30)) << "the tower: " << show(built);
+    EXPECT_FALSE(near(built, at(*picture, static_cast<int>(370 / scale), static_cast<int>(361 / scale)), 24))
+        << "the tower: " << show(built);
 
     // Back leaves the battle; the loading scene closes itself and the map is there again.
     auto again = shot("map_again.png");

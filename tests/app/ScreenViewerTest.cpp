@@ -24,13 +24,15 @@ protected:
         sx::ImageManager::shared().unload_plist(app::kInterfaceAtlasName);
         EngineTest::TearDown();
     }
-    // Opens the description and lets its opening animation end.
-    eng::Node* open(const std::string& file) {
+    // Opens the description and lets its opening animation end. The node is held: a dialog frees
+    // itself when it closes, and the cases look at it afterwards.
+    eng::RefPtr<eng::Node> open(const std::string& file) {
         auto scene = app::createScreenScene(file, [this] { ++closings; });
         director()->runWithScene(scene.get());
         step(0);
         step(kStep, 30);
-        return scene->getChildren().empty() ? nullptr : scene->getChildren().front().get();
+        if (scene->getChildren().empty()) return {};
+        return eng::RefPtr<eng::Node>(scene->getChildren().front().get());
     }
     eng::Vec2 centre(eng::Node* node) const {
         return node->convertToWorldSpace(
@@ -58,7 +60,7 @@ protected:
 };
 
 TEST_F(ScreenViewerTest, TheDialogAnswersItsButtonsAndTheBackKey) {
-    eng::Node* dialog = open("ini/samples/dialog.xml");
+    const auto dialog = open("ini/samples/dialog.xml");
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->getName(), "dialog");
     EXPECT_FALSE(logged("not created")) << "every image is found";
@@ -85,9 +87,8 @@ TEST_F(ScreenViewerTest, TheDialogAnswersItsButtonsAndTheBackKey) {
 }
 
 TEST_F(ScreenViewerTest, TheDialogClosesOnItsCloseButton) {
-    eng::Node* dialog = open("ini/samples/dialog.xml");
+    const auto dialog = open("ini/samples/dialog.xml");
     ASSERT_NE(dialog, nullptr);
-    eng::RefPtr<eng::Node> keep(dialog);
     tap(centre(sx::getNodeByPath(dialog, "panel/menu/close")));
     step(kStep, 30);
     EXPECT_EQ(dialog->getParent(), nullptr);
@@ -118,7 +119,7 @@ TEST_F(ScreenViewerTest, TellsWhatCannotBeOpenedAsAScreen) {
 }
 
 TEST_F(ScreenViewerTest, TheGridScrollsAndTellsWhatWasPicked) {
-    eng::Node* grid = open("ini/samples/grid.xml");
+    const auto grid = open("ini/samples/grid.xml");
     ASSERT_NE(grid, nullptr);
     EXPECT_FALSE(logged("not created"));
     auto* menu = sx::getNodeByPath<sx::ScrollMenu>(grid, "panel/items");

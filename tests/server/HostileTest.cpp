@@ -20,6 +20,8 @@
 
 namespace {
 
+using namespace std::string_literals;
+
 using namespace servertest;
 using Clock = std::chrono::steady_clock;
 
@@ -113,7 +115,7 @@ TEST(HostileClient, LeavesAnHonestDuelBesideItCorrect) {
         forger.game = a.game;
         const std::string bomb = "{\"id\":1,\"sessionid\":0,\"creeps\":" + std::string(30000, '[') + "}";
         while (!done) {
-            { RawClient(server.port()).send(std::string("\x00\xff\x16 GET / HTTP/9\r\n\r\n", 22)); }
+            { RawClient(server.port()).send("\x00\xff\x16 GET / HTTP/9\r\n\r\n"s); }
             { RawClient idle(server.port()); }  // opened and dropped
             expect(forger.sync(snapshot(100, 0)), "no session");
             hostile.game = a.game;

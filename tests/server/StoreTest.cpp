@@ -16,6 +16,8 @@
 
 namespace {
 
+using namespace std::string_literals;
+
 using namespace server;
 
 enum class Kind { memory, sqlite, redis };
@@ -125,7 +127,7 @@ TEST_P(StoreTest, RecordsExpireAndEraseAndReadTheirOwnWrites) {
     store().transact([&](Transaction& tx) { tx.put("relay", "third", 60000, false); });
     store().transact([&](Transaction& tx) { tx.erase("relay"); });
     EXPECT_FALSE(read(store(), "relay"));
-    const std::string binary("a\0b\xff\"'; DROP TABLE records; --", 32);
+    const std::string binary = "a\0b\xff\"'; DROP TABLE records; --"s;
     store().transact([&](Transaction& tx) { tx.put("odd key ' \" \\", binary, 0); });
     EXPECT_EQ(read(store(), "odd key ' \" \\"), binary);
 }

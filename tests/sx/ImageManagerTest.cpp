@@ -62,7 +62,9 @@ TEST_F(ImageManagerTest, FramesOfTheEnginesCacheAreFoundByName) {
     eng::SpriteFrameCache::getInstance()->addSpriteFrame(
         eng::SpriteFrame::create(texture, {0, 0, 8, 8}).get(), "plain.png");
     EXPECT_NE(images().spriteFrame("plain.png"), nullptr);
-    EXPECT_THROW(sx::ImageManager::texture("plain.png"), test::AssertionFailure);
+    // A frame name where an image file is wanted is data, not a programming error.
+    EXPECT_EQ(sx::ImageManager::texture("plain.png"), texture);
+    EXPECT_TRUE(logged("[plain.png] names a sprite frame"));
     EXPECT_NE(sx::ImageManager::texture("images/maings/progbar2.png"), nullptr);
 }
 
@@ -91,9 +93,15 @@ TEST_F(ImageManagerTest, UnloadingDropsTheFramesAndReservationsGoTogether) {
     images().unloadReservedPlists();
 }
 
-TEST_F(ImageManagerTest, AKeyLoadedTwiceIsAProgrammingError) {
+// Atlas names come from data: a second file under a taken name is a data error.
+TEST_F(ImageManagerTest, ANameTakenByAnotherAtlasKeepsTheFirst) {
     images().load_plist(atlas("icons"), "ic");
-    EXPECT_THROW(images().load_plist(atlas("other"), "ic"), test::AssertionFailure);
+    auto* first = images().spriteFrame("ic::star.png");
+    ASSERT_NE(first, nullptr);
+    images().load_plist(atlas("other"), "ic");
+    EXPECT_TRUE(logged("not loaded: the name [ic] is taken by [" + atlas("icons") + "]"));
+    EXPECT_EQ(images().spriteFrame("ic::star.png"), first);
+    EXPECT_EQ(images().textureForPLIST("ic"), first->getTexture());
 }
 
 }  // namespace

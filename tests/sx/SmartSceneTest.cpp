@@ -50,7 +50,8 @@ TEST_F(SmartSceneTest, ExclusivePushesOpenLevelsThatFreezeWhatIsBelowBehindAShad
     EXPECT_FALSE(a->isRunning());
     EXPECT_TRUE(b->isRunning());
     EXPECT_EQ(b->getParent(), scene.ptr());  // still drawn below it
-    eng::Sprite* shadow = scene->getShadow(0);
+    // Held: the shadow is freed once it has faded out, and the case looks at it afterwards.
+    const eng::RefPtr<eng::Sprite> shadow(scene->getShadow(0));
     EXPECT_EQ(shadow->getName(), "shadow");
     EXPECT_EQ(shadow->getLocalZOrder(), b->getLocalZOrder() - 1);
     EXPECT_EQ(shadow->getOpacity(), 0);

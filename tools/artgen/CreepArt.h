@@ -38,7 +38,7 @@ inline void circle(Canvas& c, const Pose& p, float x, float y, float r, Rgba col
 inline void gradientCircle(Canvas& c, const Pose& p, float x, float y, float r, Rgba top, Rgba bottom) {
     auto [px, py] = p.at(x, y);
     const float rr = r * p.s, a = p.alpha;
-    c.fill(sdf::circle(px, py, rr), [=](float, float fy) {
+    c.fill(sdf::circle(px, py, rr), [=, py = py](float, float fy) {
         return faded(mix(top, bottom, std::clamp((fy - py + rr) / (2 * rr), 0.f, 1.f)), a);
     });
     c.fill(sdf::ring(px, py, rr, 2.5f * p.s), faded(mix(bottom, rgba(0, 0, 0), 0.5f), a));
@@ -98,7 +98,7 @@ inline void tank(Canvas& c, const Pose& p) {
         const float x = 10 + i * 11 + 2.5f * std::sin(p.swing);
         circle(c, p, x, 52, 2.5f, rgba(120, 120, 130));
     }
-    c.fill(sdf::roundRect(bx - 22 * s, by - 14 * s, 44 * s, 22 * s, 6 * s), [=](float, float y) {
+    c.fill(sdf::roundRect(bx - 22 * s, by - 14 * s, 44 * s, 22 * s, 6 * s), [=, by = by](float, float y) {
         return faded(
             mix(rgba(170, 175, 185), rgba(90, 95, 110), std::clamp((y - by + 14 * s) / (22 * s), 0.f, 1.f)),
             a);

@@ -323,7 +323,7 @@ Canvas tree() {
     c.fill(sdf::roundRect(42, 62, 12, 40, 4), rgba(110, 74, 44));
     for (auto [x, y, r] :
          {std::tuple{48.f, 44.f, 32.f}, {30.f, 58.f, 20.f}, {66.f, 58.f, 20.f}, {48.f, 26.f, 22.f}})
-        c.fill(sdf::circle(x, y, r), [=](float px, float py) {
+        c.fill(sdf::circle(x, y, r), [x = x, y = y, r = r](float px, float py) {
             return mix(rgba(96, 168, 72), rgba(40, 102, 44),
                        std::clamp((px - x + py - y + r) / (3 * r), 0.f, 1.f));
         });
@@ -335,7 +335,7 @@ Canvas bush() {
     Canvas c(72, 52);
     c.fill(ellipse(36, 44, 30, 7), rgba(20, 30, 10, 80));
     for (auto [x, y, r] : {std::tuple{22.f, 30.f, 16.f}, {48.f, 30.f, 16.f}, {35.f, 22.f, 16.f}})
-        c.fill(sdf::circle(x, y, r), [=](float px, float py) {
+        c.fill(sdf::circle(x, y, r), [x = x, y = y, r = r](float px, float py) {
             return mix(rgba(120, 176, 80), rgba(56, 112, 48),
                        std::clamp((px - x + py - y + r) / (3 * r), 0.f, 1.f));
         });

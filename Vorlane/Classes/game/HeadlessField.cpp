@@ -82,16 +82,7 @@ void HeadlessField::removeTowerPlace(TowerPlace* place) {
 }
 
 TowerPlace* HeadlessField::getTowerPlaceInLocation(const eng::Vec2& point) const {
-    TowerPlace* nearest = nullptr;
-    float best = 0;
-    for (const auto& place : _places) {
-        float distance = 0;
-        if (place->checkClick(point, &distance) && (!nearest || distance < best)) {
-            nearest = place.ptr();
-            best = distance;
-        }
-    }
-    return nearest;
+    return TowerPlace::nearestAt(_places, point);
 }
 
 TowerPlace* HeadlessField::getTowerPlace(int index) const {

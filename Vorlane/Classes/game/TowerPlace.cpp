@@ -29,3 +29,17 @@ bool TowerPlace::checkClick(const eng::Vec2& point, float* distance) const {
     if (distance) *distance = getPosition().distance(point);
     return checkRadiusByEllipse(getPosition(), point, kClickRadius);
 }
+
+TowerPlace* TowerPlace::nearestAt(const std::vector<sx::IntrusivePtr<TowerPlace>>& places,
+                                  const eng::Vec2& point) {
+    TowerPlace* nearest = nullptr;
+    float best = 0;
+    for (const auto& place : places) {
+        float distance = 0;
+        if (place->checkClick(point, &distance) && (!nearest || distance < best)) {
+            nearest = place.ptr();
+            best = distance;
+        }
+    }
+    return nearest;
+}

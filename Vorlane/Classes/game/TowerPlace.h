@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 #include "engine/sprite/Sprite.h"
 #include "game/TowerPlaseDef.h"
 #include "sx/IntrusivePtr.h"
@@ -15,6 +17,7 @@ public:
 
     static sx::IntrusivePtr<TowerPlace> create(const TowerPlaseDef& definition, int index);
     bool init(const TowerPlaseDef& definition, int index);
+    using eng::Sprite::init;  // stays visible beside this one (clang warns of hiding it otherwise)
 
     virtual unsigned getCost() const { return _cost; }
     virtual void setCost(unsigned cost) { _cost = cost; }
@@ -26,6 +29,10 @@ public:
 
     // Whether the point lies within the click ellipse; distance receives the plain distance.
     bool checkClick(const eng::Vec2& point, float* distance = nullptr) const;
+    // Of the places whose click area holds the point, the nearest (the earlier on ties); null
+    // when none does.
+    static TowerPlace* nearestAt(const std::vector<sx::IntrusivePtr<TowerPlace>>& places,
+                                 const eng::Vec2& point);
     void selected() {}
     void unselected() {}
 

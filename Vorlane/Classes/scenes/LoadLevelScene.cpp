@@ -13,7 +13,7 @@
 #include "engine/scene/Layer.h"
 #include "engine/sprite/AtlasFile.h"
 #include "engine/sprite/SpriteFrameCache.h"
-#include "scenes/BattlePlaceholderScene.h"
+#include "scenes/gamegs/GameScene.h"
 #include "support/LevelParams.h"
 #include "support/UserData.h"
 #include "sx/common/Conversions.h"
@@ -162,7 +162,7 @@ void LoadLevelScene::onLoaded() {
     for (const std::string& atlas : _atlases)
         eng::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(atlas);
     _battleShown = true;
-    eng::Director::getInstance()->pushScene(BattlePlaceholderScene::create(_level, _mode, _withBot).ptr());
+    eng::Director::getInstance()->pushScene(GameScene::create(_level, _mode, _withBot).ptr());
 }
 
 void LoadLevelScene::onEnter() {

@@ -10,6 +10,7 @@
 #include <pugixml.hpp>
 
 #include <algorithm>
+#include <climits>
 
 namespace {
 
@@ -103,7 +104,8 @@ void AwardHeroPoint::load(const pugi::xml_node& element) {
 
 void AwardHeroPoint::get() {
     auto& data = UserData::shared();
-    data.write<int>("heropoints_gift", data.get<int>("heropoints_gift", 0) + _points);
+    const long long sum = static_cast<long long>(data.get_clamped("heropoints_gift", 0, INT_MAX)) + _points;
+    data.write<int>("heropoints_gift", static_cast<int>(std::clamp<long long>(sum, 0, INT_MAX)));
 }
 
 sx::IntrusivePtr<AwardBonus> AwardBonus::create() {

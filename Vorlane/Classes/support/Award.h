@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/base/Ref.h"
+#include "support/UserData.h"
 #include "sx/IntrusivePtr.h"
 
 #include <functional>
@@ -44,7 +45,7 @@ private:
 // of the bought towers below the top once, when it is loaded.
 class AwardTowerUpgrade : public Award {
 public:
-    static constexpr int kMaxLevel = 5;
+    static constexpr int kMaxLevel = UserData::kMaxTowerUpgradeLevel;
     // The names "random" picks from: the tower table sets it once it exists; none before.
     using TowerNames = std::function<std::vector<std::string>()>;
     static void setTowerNames(TowerNames names);

@@ -29,6 +29,12 @@ LevelParams::Level readLevel(const pugi::xml_node& node) {
     level.star3 = node.attribute("star3").as_int(level.star3);
     level.starhard = node.attribute("starhard").as_int(level.starhard);
     level.starshard = node.attribute("starshard").as_int(level.starshard);
+    if (level.starshard < 0 || level.starshard > LevelParams::kMaxHardStars) {
+        const int safe = std::clamp(level.starshard, 0, LevelParams::kMaxHardStars);
+        eng::log("LevelParams: [%s] starshard [%d] is outside 0..%d; %d used", node.name(), level.starshard,
+                 LevelParams::kMaxHardStars, safe);
+        level.starshard = safe;
+    }
     level.tickets = node.attribute("tickets").as_int(level.tickets);
     level.ticketshard = node.attribute("ticketshard").as_int(level.ticketshard);
     level.fuel = node.attribute("fuel").as_int(level.fuel);
@@ -201,7 +207,7 @@ void LevelParams::payWin(int level, int stars, int mode) {
     const int value = mode == Hard ? 3 + data->starshard : std::min(stars, 3);
     auto& store = UserData::shared();
     const std::string key = "levelstars_" + std::to_string(level);
-    const int best = store.get<int>(key, 0);
+    const int best = store.get_clamped(key, 0, 3 + kMaxHardStars);
     if (value > best) {
         store.write<int>(key, value);
         counter.addMoney(ScoreCounter::Stars, value - best, true);

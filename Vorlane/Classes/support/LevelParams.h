@@ -16,6 +16,8 @@ class LevelParams : public sx::Singlton<LevelParams> {
 public:
     static constexpr const char* kFile = "ini/levels.xml";
     static constexpr const char* kStartingGoldFile = "ini/realgold.xml";
+    // More hard-mode stars ("starshard") than a level may give; a larger number is a data error.
+    static constexpr int kMaxHardStars = 100;
 
     // GameMode.
     enum Mode : int { Normal = 1, Hard = 2, Survival = 3, Multiplayer = 4 };

@@ -7,15 +7,26 @@
 #include "support/UserDataTimeStamp.h"
 #include "sx/common/Log.h"
 #include "sx/common/Split.h"
+#include "sx/schema/Schema.h"
 
 #include <algorithm>
+#include <climits>
 #include <filesystem>
+#include <unordered_set>
 
 namespace fs = std::filesystem;
 
 namespace {
 
 constexpr const char* kRoot = "root";
+
+// The store's shape: the root's children are keys, of any name, each with its "value". What a
+// file holds beyond that is dropped when it is read (keepKeysOnly).
+const sx::schema::Declaration kStoreShape("userdata", "",
+                                          [](sx::schema::Type& type) { type.child("*", "userdata/key"); });
+const sx::schema::Declaration kKeyShape("userdata/key", "", [](sx::schema::Type& type) {
+    type.attribute("value", sx::schema::Kind::Text).required();
+});
 constexpr const char* kLevelPassed = "level_passed";
 constexpr const char* kHeroSelection = "hero_current";
 
@@ -107,10 +118,60 @@ void UserData::resetDocument() {
 
 bool UserData::loadFile(const std::string& path, std::string& problem) {
     const pugi::xml_parse_result result = _doc.load_file(path.c_str());
-    if (result && std::string_view(_doc.document_element().name()) == kRoot) return true;
+    if (result && std::string_view(_doc.document_element().name()) == kRoot) {
+        keepKeysOnly(path);
+        return true;
+    }
     problem = result ? "no root element" : result.description();
     resetDocument();
     return false;
+}
+
+// The shape is kStoreShape's. Built afresh rather than pruned: removing a deep subtree from a
+// pugixml document recurses once per level, while dropping a whole document frees its memory
+// pages without a walk.
+void UserData::keepKeysOnly(const std::string& path) {
+    pugi::xml_document kept;
+    pugi::xml_node root = kept.append_child(kRoot);
+    std::unordered_set<std::string_view> keys;
+    size_t dropped = 0;
+    std::string first;
+    auto drop = [&](std::string_view what) {
+        if (dropped++ == 0) first = what;
+    };
+    const sx::schema::Type* store = sx::schema::find("userdata");
+    const pugi::xml_node source = _doc.document_element();
+    for (const pugi::xml_attribute& attribute : source.attributes()) drop(attribute.name());
+    const auto complete = [](const sx::schema::Type& type, const pugi::xml_node& key) {
+        for (const sx::schema::Entry* entry : type.entries())
+            if (entry->required && !key.attribute(entry->name.c_str())) return false;
+        return true;
+    };
+    for (const pugi::xml_node& key : source.children()) {
+        const sx::schema::Type* keyType = store->childType(key.name());
+        if (key.type() != pugi::node_element || !keyType || !complete(*keyType, key) ||
+            !keys.insert(key.name()).second) {
+            drop(key.type() == pugi::node_element ? key.name() : "text");
+            continue;
+        }
+        pugi::xml_node copy = root.append_child(key.name());
+        for (const pugi::xml_attribute& attribute : key.attributes()) {
+            if (keyType->find(attribute.name()) && !copy.attribute(attribute.name())) {
+                copy.append_attribute(attribute.name()).set_value(attribute.value());
+            } else {
+                drop(std::string(key.name()) + "/@" + attribute.name());
+            }
+        }
+        for (const pugi::xml_node& child : key.children())
+            drop(std::string(key.name()) + "/" +
+                 (child.type() == pugi::node_element ? child.name() : "text"));
+    }
+    for (pugi::xml_node other = source.next_sibling(); other; other = other.next_sibling())
+        drop(other.name());
+    if (dropped > 0)
+        eng::log("UserData: [%s] holds %zu node(s) that are no key with a value, the first [%s]; dropped",
+                 path.c_str(), dropped, first.c_str());
+    _doc = std::move(kept);
 }
 
 void UserData::keepAside(const std::string& path, const std::string& problem) {
@@ -183,6 +244,16 @@ std::string UserData::get_string(const std::string& key, const std::string& defa
     return *text ? std::string(text) : defaultValue;
 }
 
+int UserData::get_clamped(const std::string& key, int lo, int hi, int defaultValue) const {
+    const std::string text = get_string(key);
+    if (text.empty()) return defaultValue;
+    const int value = sx::strToInt(text);
+    if (value >= lo && value <= hi) return value;
+    const int safe = value < lo ? lo : hi;
+    eng::log("UserData: [%s] holds [%s], outside %d..%d; %d used", key.c_str(), text.c_str(), lo, hi, safe);
+    return safe;
+}
+
 bool UserData::save() {
     StringWriter writer;
     _doc.save(writer, "\t");
@@ -205,21 +276,20 @@ void UserData::level_complite(int level) {
 }
 
 int UserData::level_getCountPassed() const {
-    return get<int>(kLevelPassed, 0);
+    return get_clamped(kLevelPassed, 0, kMaxLevelCount);
 }
 
 void UserData::level_setCountPassed(int count) {
-    write<int>(kLevelPassed, count);
+    write<int>(kLevelPassed, std::clamp(count, 0, kMaxLevelCount));
 }
 
 int UserData::level_incrementPassed() {
-    const int count = level_getCountPassed() + 1;
-    level_setCountPassed(count);
-    return count;
+    level_setCountPassed(level_getCountPassed() + 1);
+    return level_getCountPassed();
 }
 
 int UserData::level_getScoresByIndex(int level) const {
-    return get<int>(levelKey(level, "scores_"), 0);
+    return get_clamped(levelKey(level, "scores_"), 0, INT_MAX);
 }
 
 void UserData::level_setScoresByIndex(int level, int stars) {
@@ -227,17 +297,17 @@ void UserData::level_setScoresByIndex(int level, int stars) {
 }
 
 int UserData::tower_upgradeLevel(const std::string& name) const {
-    return get<int>("tower_upgrade_level" + name, 0);
+    return get_clamped("tower_upgrade_level" + name, 0, kMaxTowerUpgradeLevel);
 }
 
 void UserData::tower_upgradeLevel(const std::string& name, int level) {
     ENG_ASSERT(level >= 0, "level >= 0");
-    write<int>("tower_upgrade_level" + name, std::max(0, level));
+    write<int>("tower_upgrade_level" + name, std::clamp(level, 0, kMaxTowerUpgradeLevel));
     _towerObserver.pushevent(name);
 }
 
 int UserData::bonusitem_count(int index) const {
-    return get<int>("bonusitem" + std::to_string(index), 0);
+    return get_clamped("bonusitem" + std::to_string(index), 0, INT_MAX);
 }
 
 int UserData::bonusitem_add(int index, int count) {
@@ -286,15 +356,26 @@ std::vector<int> UserData::hero_getSelected() const {
 // Slots keep their heroes: with an active slot, the chosen hero takes that slot and the hero
 // there moves to the chosen hero's old slot (or leaves the squad when the chosen one was not in
 // it). Without one, the chosen hero joins at the end and the first leaves when the squad is full.
+//
+// Hero numbers and slots come from screen descriptions and the squad size from the configuration,
+// which need not agree: a negative hero is not selected, and a slot past the squad counts as none
+// (both logged).
 void UserData::hero_select(int hero) {
-    ENG_ASSERT(hero >= 0, "hero >= 0");
-    if (hero < 0) return;
+    if (hero < 0) {
+        eng::log("UserData: [%d] is no hero number; nothing selected", hero);
+        return;
+    }
     const HeroLimits limits = heroLimits();
     std::vector<int> heroes = withoutLaterDuplicates(hero_getSelected());
     while (static_cast<int>(heroes.size()) < limits.min) heroes.push_back(nextFreeHero(heroes, -1));
-    const int slot = _activeSlot;
-    ENG_ASSERT(slot < limits.max, "slot < heroesCountSelectMax");
-    if (slot >= 0 && slot < limits.max) {
+    int slot = _activeSlot;
+    if (slot >= limits.max) {
+        eng::log(
+            "UserData: slot [%d] is past the squad of %d ([heroesCountSelectMax]); the hero joins at the end",
+            slot, limits.max);
+        slot = -1;
+    }
+    if (slot >= 0) {
         while (static_cast<int>(heroes.size()) <= slot) heroes.push_back(nextFreeHero(heroes, hero));
         const auto previous = std::find(heroes.begin(), heroes.end(), hero);
         const int displaced = heroes[static_cast<size_t>(slot)];

@@ -22,6 +22,12 @@
 // ".unreadable", numbered when taken) and the backup is loaded instead; a store that had to be
 // recovered that way is never taken for a fresh installation, so the starting gifts are not
 // granted again. Keys must be XML element names; others are refused with a log line.
+//
+// The file is outside input. Only its shape (the schema type "userdata") is kept: root -> key
+// elements with a "value"; anything else it holds (nested elements, text, other attributes, later
+// copies of a key) is dropped with one log line, so nothing kept grows with the depth of what was
+// read. Numbers read through the accessors below are brought into their range (logged), so no
+// arithmetic on them can overflow.
 class UserData : public sx::Singlton<UserData> {
 public:
     static constexpr const char* kFileName = "xmlfile_pugi.xml";
@@ -35,6 +41,10 @@ public:
     static constexpr const char* kFuelTimeStamp = "score_timer";
 
     static constexpr const char* kBonusItemsFile = "ini/bonusitems.xml";
+
+    // The highest laboratory level of a tower kind, and more levels than any campaign has.
+    static constexpr int kMaxTowerUpgradeLevel = 5;
+    static constexpr int kMaxLevelCount = 100000;
 
     using SelectionObserver = sx::ObServer<UserData, std::function<void()>>;
     using TowerObserver = sx::ObServer<UserData, std::function<void(const std::string&)>>;
@@ -69,6 +79,10 @@ public:
             return sx::strTo<T>(text);
         }
     }
+
+    // The integer under key brought into lo..hi (a value outside is logged, naming the key, and
+    // replaced by the nearest bound); defaultValue when nothing is stored.
+    int get_clamped(const std::string& key, int lo, int hi, int defaultValue = 0) const;
 
     // Writes the whole document; false (and a log line) when it could not be written: the data
     // stays in memory and the next save writes it all again.
@@ -126,6 +140,7 @@ private:
 
     void resetDocument();
     bool loadFile(const std::string& path, std::string& problem);
+    void keepKeysOnly(const std::string& path);
     void keepAside(const std::string& path, const std::string& problem);
     bool hasKeptUnreadableFiles() const;
     void markStartingGiftsGiven();

@@ -1,11 +1,11 @@
 // The loading scene: which groups a level needs, the bar over the minimal duration, the battle
-// placeholder it leads to, and the way back to the map.
+// scene it leads to, and the way back to the map.
 #include "MapTest.h"
 
 #include "engine/render/TextureCache.h"
 #include "engine/scene/ProgressTimer.h"
-#include "scenes/BattlePlaceholderScene.h"
 #include "scenes/LoadLevelScene.h"
+#include "scenes/gamegs/GameScene.h"
 #include "sx/Text.h"
 
 #include <vector>
@@ -78,12 +78,12 @@ TEST_F(LoadLevelSceneTest, TheBarFillsOverTheMinimalDurationThenTheBattleAndBack
     EXPECT_EQ(director()->getRunningScene(), loading);
     settle(0.6f);
     step(0);
-    auto* battle = dynamic_cast<BattlePlaceholderScene*>(director()->getRunningScene());
+    auto* battle = dynamic_cast<GameScene*>(director()->getRunningScene());
     ASSERT_NE(battle, nullptr);
-    EXPECT_EQ(battle->getLevel(), 1);
-    EXPECT_EQ(battle->getMode(), LevelParams::Hard);
-    EXPECT_EQ(dynamic_cast<sx::Text*>(battle->getLayer()->getChildByName("title"))->getString(), "Level 2");
-    EXPECT_EQ(dynamic_cast<sx::Text*>(battle->getLayer()->getChildByName("mode"))->getString(), "Hard mode");
+    EXPECT_EQ(battle->getLevelIndex(), 1);
+    EXPECT_EQ(battle->getLevelMode(), LevelParams::Hard);
+    EXPECT_EQ(battle->getGameBoard()->getCurrentLevelIndex(), 1);
+    EXPECT_EQ(battle->getGameBoard()->getGameMode(), GameMode::hard);
 
     // Back: the loading scene again, which closes itself after two seconds.
     director()->getView()->keyPressed(eng::KeyCode::Back);

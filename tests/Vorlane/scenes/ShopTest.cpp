@@ -150,7 +150,8 @@ TEST_F(ShopTest, AGiftIsGrantedOnlyWhenPendingThenClearedSavedAndHidden) {
                                   (c.fromBattle ? " in battle" : "");
         UserData::shared().write_string("shopgift", c.pending);
         const int before = ScoreCounter::shared().getMoney(c.kind);
-        ShopLayer* shop = open(c.fromBattle);
+        // Held: a collected gift closes the shop, which frees itself, and the case looks at it after.
+        const eng::RefPtr<ShopLayer> shop(open(c.fromBattle));
         auto* button = shop->getChildByPath("panel/gifts/" + c.pending);
         if (!c.pending.empty()) {
             ASSERT_TRUE(button) << input;

@@ -137,3 +137,30 @@ TEST_F(AwardTest, ATowerUpgradeNeverPassesTheTopNorUpgradesATowerNotBought) {
 }
 
 }  // namespace
+
+namespace {
+
+// The level an award raises and the points it adds come from the save file: no value there may
+// stop the game or wrap around.
+TEST_F(AwardTest, AwardsOnStoredValuesOutOfRangeNeitherAbortNorOverflow) {
+    auto tower = award(R"(<award type="awardtowerupgrade" tower="cannon"/>)");
+    // Read as not bought and as the top: neither is raised, and nothing wraps.
+    const std::pair<const char*, int> towers[] = {{"-5", 0}, {"2147483647", AwardTowerUpgrade::kMaxLevel}};
+    for (const auto& [stored, level] : towers) {
+        data().write_string("tower_upgrade_levelcannon", stored);
+        tower->get();
+        EXPECT_EQ(data().tower_upgradeLevel("cannon"), level) << stored;
+        EXPECT_TRUE(
+            logged("AwardTowerUpgrade: [cannon] is at laboratory level [" + std::to_string(level) + "]"))
+            << stored;
+    }
+    auto points = award(R"(<award type="awardheropoint" points="4"/>)");
+    data().write_string("heropoints_gift", "2147483646");
+    points->get();
+    EXPECT_EQ(data().get_string("heropoints_gift"), "2147483647");
+    data().write_string("heropoints_gift", "-100");
+    points->get();
+    EXPECT_EQ(data().get_string("heropoints_gift"), "4");
+}
+
+}  // namespace

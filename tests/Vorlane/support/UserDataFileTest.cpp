@@ -14,6 +14,7 @@
 #include "support/ScoreByTime.h"
 
 namespace fs = std::filesystem;
+using namespace std::string_literals;
 
 namespace {
 
@@ -71,7 +72,7 @@ const Damage kDamages[] = {
     {"emptied", [](const std::string&) { return std::string(); }},
     {"cut in half", [](const std::string& text) { return text.substr(0, text.size() / 2); }},
     {"last bytes missing", [](const std::string& text) { return text.substr(0, text.size() - 3); }},
-    {"garbage", [](const std::string&) { return std::string("\x00\xff\x13 not xml \x7f", 15); }},
+    {"garbage", [](const std::string&) { return "\x00\xff\x13 not xml \x7f"s; }},
     {"another document",
      [](const std::string&) { return std::string("<settings><a value=\"1\"/></settings>"); }},
 };
@@ -213,3 +214,29 @@ TEST_F(UserDataFileTest, AFailedSaveIsReportedAndTheNextOneWritesEverything) {
 }
 
 }  // namespace
+
+// A file edited or damaged into another shape keeps what the store can read: its keys with their
+// values. The rest goes, so that a 10,000-deep nesting is not written back indented 10,000 times.
+TEST_F(UserDataFileTest, OnlyKeysWithAValueAreKeptAndNothingSavedGrowsWithDepth) {
+    std::string deep;
+    for (int i = 0; i < 10000; ++i) deep += "<x value=\"1\">";
+    for (int i = 0; i < 10000; ++i) deep += "</x>";
+    writeFile(UserData::kFileName,
+              "<root><level_passed value=\"3\">" + deep +
+                  "</level_passed><a value=\"1\" other=\"2\">text<b/></a><a value=\"later\"/>"
+                  "<novalue/><hero_current value=\"1,2\"/></root>");
+    data().reload();
+    EXPECT_FALSE(data().wasRecovered());
+    EXPECT_TRUE(logged("holds 6 node(s) that are no key with a value, the first [level_passed/x]; dropped"));
+    EXPECT_EQ(data().level_getCountPassed(), 3);
+    EXPECT_EQ(data().get_string("a"), "1");
+    EXPECT_EQ(data().get_string("hero_current"), "1,2");
+
+    ASSERT_TRUE(data().save());
+    EXPECT_LT(read(mainFile()).size(), 200u) << read(mainFile());
+    EXPECT_EQ(onDisk(mainFile(), "level_passed"), "3");
+    EXPECT_EQ(onDisk(mainFile(), "a"), "1");
+    logLines.clear();
+    data().reload();
+    EXPECT_FALSE(logged("dropped")) << "what is saved has the store's shape";
+}

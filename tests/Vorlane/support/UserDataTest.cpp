@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -191,9 +192,16 @@ TEST_F(UserDataTest, StoredSelectionsAreReadWithTheirDuplicatesThenFilledOrCut) 
     EXPECT_EQ(data().get_string("hero_current"), "");
 }
 
-TEST_F(UserDataTest, SelectingIntoASlotBeyondTheSquadIsAProgrammingError) {
+// The squad size is configuration, the slots and hero numbers screen data: they may disagree.
+TEST_F(UserDataTest, ASlotBeyondTheSquadOrANegativeHeroIsLoggedNotFatal) {
+    data().write_string("hero_current", "0,1,2");
     data().hero_setActiveSlot(3);
-    EXPECT_THROW(data().hero_select(1), test::AssertionFailure);
+    data().hero_select(4);
+    EXPECT_EQ(data().get_string("hero_current"), "1,2,4");
+    EXPECT_TRUE(logged("slot [3] is past the squad of 3"));
+    data().hero_select(-2);
+    EXPECT_EQ(data().get_string("hero_current"), "1,2,4");
+    EXPECT_TRUE(logged("[-2] is no hero number"));
     data().hero_setActiveSlot(-1);
 }
 
@@ -207,6 +215,44 @@ TEST_F(UserDataTest, ElapsedTimeSinceAStamp) {
     data().write_string("last_launch", "yesterday");
     EXPECT_EQ(data().getElapsedTimeFromPreviosLaunch("last_launch"), 0);
     EXPECT_TRUE(logged("[last_launch] holds [yesterday]"));
+}
+
+}  // namespace
+
+namespace {
+
+struct StoredCase {
+    const char* key;
+    const char* stored;
+    std::function<int(UserData&)> read;
+    int expected;
+    bool logged;
+};
+
+// Values of the file are outside input: each read brings them into their range.
+TEST_F(UserDataTest, StoredNumbersAreBroughtIntoTheirRangeWithALogLine) {
+    const auto tower = [](UserData& d) { return d.tower_upgradeLevel("cannon"); };
+    const auto passed = [](UserData& d) { return d.level_getCountPassed(); };
+    const StoredCase cases[] = {
+        {"tower_upgrade_levelcannon", "3", tower, 3, false},
+        {"tower_upgrade_levelcannon", "-5", tower, 0, true},
+        {"tower_upgrade_levelcannon", "2147483647", tower, UserData::kMaxTowerUpgradeLevel, true},
+        {"tower_upgrade_levelcannon", "99999999999999", tower, UserData::kMaxTowerUpgradeLevel, true},
+        {"level_passed", "2147483647", passed, UserData::kMaxLevelCount, true},
+        {"level_passed", "-4", passed, 0, true},
+        {"level_2scores_", "-1", [](UserData& d) { return d.level_getScoresByIndex(2); }, 0, true},
+        {"bonusitem1", "-7", [](UserData& d) { return d.bonusitem_count(1); }, 0, true},
+        {"bonusitem1", "2147483647", [](UserData& d) { return d.bonusitem_add(1, 5); }, INT32_MAX, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + "=" + c.stored);
+        data().write_string(c.key, c.stored);
+        logLines.clear();
+        EXPECT_EQ(c.read(data()), c.expected);
+        EXPECT_EQ(logged(std::string("[") + c.key + "] holds [" + c.stored + "], outside"), c.logged);
+    }
+    data().write_string("level_passed", "2147483647");
+    EXPECT_EQ(data().level_incrementPassed(), UserData::kMaxLevelCount) << "no overflow past the top";
 }
 
 }  // namespace

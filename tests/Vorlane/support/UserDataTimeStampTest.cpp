@@ -29,6 +29,11 @@ const StampCase kCases[] = {
     {"three fields", 1804680000, "1-2-3", std::nullopt},
     {"day beyond the year", 1804680000, "0-0-0-400", std::nullopt},
     {"empty", 1804680000, "", std::nullopt},
+    {"huge negative absolute time", 1804680000, "0-0-12-68--9223372036854775808", std::nullopt},
+    {"absolute time beyond any integer", 1804680000, "0-0-12-68-99999999999999999999", std::nullopt},
+    {"negative second", 1804680000, "-5-0-12-68", std::nullopt},
+    {"field beyond any int", 1804680000, "0-0-4294967296-68", std::nullopt},
+    {"hour beyond the day", 1804680000, "0-0-24-68", std::nullopt},
 };
 
 TEST(UserDataTimeStamp, DifferencesComeFromTheDateAndNeverGoNegative) {

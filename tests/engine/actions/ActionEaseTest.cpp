@@ -78,14 +78,17 @@ TEST_F(ActionEaseTest, WrappersLandExactlyCloneAndReverseToTheOppositeEase) {
     Scene* scene = runScene();
     for (const Row& row : rows) {
         auto eased = row.make(MoveBy::create(0.5f, {30, 10}));
-        SCOPED_TRACE(typeid(*eased).name());
+        const Action& easedAction = *eased;  // typeid of a plain reference has no side effect
+        SCOPED_TRACE(typeid(easedAction).name());
         EXPECT_EQ(eased->getDuration(), 0.5f);
         auto copy = eased->clone();
-        EXPECT_EQ(typeid(*copy), typeid(*eased));
+        const Action& copyAction = *copy;
+        EXPECT_EQ(typeid(copyAction), typeid(easedAction));
 
         auto reversed = reverseAs<ActionEase>(*eased);
         ASSERT_TRUE(reversed);
-        EXPECT_EQ(typeid(*reversed), row.reverse);
+        const Action& reversedAction = *reversed;
+        EXPECT_EQ(typeid(reversedAction), row.reverse);
         auto inner = dynamic_cast<MoveBy*>(reversed->getInnerAction());
         ASSERT_TRUE(inner);
 

@@ -174,7 +174,10 @@ TEST_F(ActionTest, AbsoluteAndOneWayActionsHaveNoReverse) {
         Sequence::create({MoveBy::create(1, {}), MoveTo::create(1, {})}),
         RepeatForever::create(MoveTo::create(1, {})),
     };
-    for (auto& a : rows) EXPECT_FALSE(a->reverse()) << typeid(*a).name();
+    for (auto& a : rows) {
+        const Action& action = *a;
+        EXPECT_FALSE(a->reverse()) << typeid(action).name();
+    }
 }
 
 TEST_F(ActionTest, StoppedMidWayTheNodeKeepsItsStateAndBlinkRestoresVisibility) {

@@ -35,7 +35,8 @@ TEST_F(RefTest, HandlesShareOneObjectAndTheLastOneFreesIt) {
         EXPECT_EQ(a->getReferenceCount(), 2);
         c.reset(a.get());  // the object it already holds
         EXPECT_EQ(a->getReferenceCount(), 2);
-        c = c;  // self-assignment keeps it
+        const auto& same = c;
+        c = same;  // self-assignment keeps it
         EXPECT_EQ(a->getReferenceCount(), 2);
         EXPECT_EQ(alive, 1);
     }

@@ -316,3 +316,20 @@ TEST_F(LabelTest, TrueTypeTextIsRasterisedOnlyAfterAChange) {
     step();
     EXPECT_EQ(renders, 4);
 }
+
+// Texts are data: a 50 MB one must not take the memory of 50 M glyphs.
+TEST_F(LabelTest, ATextLongerThanTheBoundIsCutAtACharacterWithALogLine) {
+    std::string text(Label::kMaxTextBytes - 1, 'A');
+    text += "\xC3\xA9";  // the bound falls inside this character
+    text += std::string(50 << 20, 'B');
+    auto label = Label::createWithBitmapFont(text, kBlocks);
+    EXPECT_EQ(label->getString(), std::string(Label::kMaxTextBytes - 1, 'A'));
+    EXPECT_TRUE(logged("Label: a text of " + std::to_string(text.size()) + " bytes is cut to its first " +
+                       std::to_string(Label::kMaxTextBytes - 1)));
+    logLines.clear();
+    label->setString(text);
+    EXPECT_EQ(label->getString().size(), Label::kMaxTextBytes - 1);
+    label->setString("short");
+    EXPECT_EQ(label->getString(), "short");
+    EXPECT_TRUE(logged("Label: a text of"));
+}

@@ -5,6 +5,7 @@
 #include "sx/SxTest.h"
 
 #include <functional>
+#include <limits>
 #include <map>
 #include <memory>
 
@@ -159,10 +160,21 @@ TEST_F(AudioEngineTest, SettingsReadAtTheStartApply) {
     EXPECT_FLOAT_EQ(device()->getVolume(audio().playEffect(kEffect)), 0.25f);
 }
 
-TEST_F(AudioEngineTest, AVolumeOutsideZeroToOneIsAProgrammingError) {
-    for (float volume : {-0.1f, 1.5f}) {
-        EXPECT_THROW(audio().setSoundVolume(volume), test::AssertionFailure);
-        EXPECT_THROW(audio().setMusicVolume(volume), test::AssertionFailure);
+// The volumes applied at the start are saved settings: outside input.
+TEST_F(AudioEngineTest, AVolumeOutsideZeroToOneIsBroughtIntoItWithALogLine) {
+    connectSettings();
+    const struct {
+        float volume;
+        float applied;
+    } cases[] = {{-0.1f, 0.f}, {1.5f, 1.f}, {std::numeric_limits<float>::quiet_NaN(), 0.f}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.volume);
+        logLines.clear();
+        audio().setSoundVolume(c.volume);
+        EXPECT_FLOAT_EQ(volumes["sound"], c.applied);
+        audio().setMusicVolume(c.volume);
+        EXPECT_FLOAT_EQ(volumes["music"], c.applied);
+        EXPECT_TRUE(logged("is outside 0..1"));
     }
 }
 

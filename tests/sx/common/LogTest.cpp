@@ -6,6 +6,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "engine/base/Log.h"
 #include "support/EngineTest.h"
 
 namespace {
@@ -22,7 +23,8 @@ TEST_F(LogTest, LogOnceWritesEachTextOnce) {
     const std::string longText(20000, 'z');
     sx::log_once("%s", longText.c_str());
     ASSERT_EQ(logLines.size(), 3u);
-    EXPECT_EQ(logLines.back().size(), 16380u);
+    EXPECT_LE(logLines.back().size(), eng::kMaxLogLine);
+    EXPECT_EQ(logLines.back().substr(0, 100), longText.substr(0, 100));
 }
 
 TEST_F(LogTest, FileLogAppendsToLogTxtInTheWorkingDirectory) {

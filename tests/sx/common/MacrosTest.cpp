@@ -104,6 +104,45 @@ TEST_F(MacrosTest, DeepOrExplodingTablesAreCutShort) {
     EXPECT_EQ(linesWith("[big] gives too much text"), 1);
 }
 
+TEST_F(MacrosTest, TheCallsOfOneLoadShareOneAllowance) {
+    sx::macros::set("big", std::string(1 << 19, 'x'));
+    auto expandedCount = [] {
+        int n = 0;
+        for (int i = 0; i < 100; ++i) n += sx::macros::parse("##big##").size() == size_t(1) << 19;
+        return n;
+    };
+    {
+        const sx::macros::Budget load;
+        {
+            const sx::macros::Budget inner;  // a template of the load: the same allowance
+            EXPECT_EQ(expandedCount(), 31);  // 16 MiB in pieces of 512 KiB and one
+        }
+        EXPECT_EQ(sx::macros::parse("##big##"), "##big##");
+        EXPECT_EQ(linesWith("its other references are left unexpanded"), 1);
+    }
+    EXPECT_EQ(expandedCount(), 100) << "without a load, each call has its own";
+    const sx::macros::Budget next;
+    EXPECT_EQ(sx::macros::parse("##big##").size(), size_t(1) << 19) << "each load starts afresh";
+}
+
+TEST_F(MacrosTest, TextScannedAgainCountsAgainstTheBudget) {
+    // Each replacement is a marker that opens the next reference, so the rest of the text is
+    // scanned again after each: the work would grow with the square of the text.
+    sx::macros::set("rejoin", "##");
+    std::string text = "##";
+    for (int i = 0; i < 20000; ++i) text += "rejoin##";
+    const std::string expanded = sx::macros::parse(text);
+    EXPECT_LE(expanded.size(), text.size() + (size_t(1) << 20));
+    EXPECT_EQ(linesWith("[rejoin] gives too much text"), 1);
+
+    // A name that is not defined stands for itself, markers and all (found by fuzzing: the cut
+    // named it through the table's end).
+    std::string undefined;
+    for (int i = 0; i < 160000; ++i) undefined += "##x#y##";
+    EXPECT_LE(sx::macros::parse(undefined).size(), undefined.size());
+    EXPECT_EQ(linesWith("[x#y] gives too much text"), 1);
+}
+
 TEST_F(MacrosTest, WhetherATextHoldsAReference) {
     const std::pair<const char*, bool> cases[] = {
         {"", false},     {"#", false},    {"##", false},     {"###", false},   {"####", true},

@@ -1,5 +1,6 @@
 #include "sx/loadxml/xmlLoader.h"
 
+#include <new>
 #include <string>
 #include <vector>
 
@@ -153,6 +154,28 @@ TEST_F(XmlLoaderTest, APropertyBookedWhileTheNodeIsMadeIsKnownToItsElement) {
     ASSERT_NE(node, nullptr);
     EXPECT_EQ(sxtest::journal(), Journal{"late_booked=7"});
     EXPECT_TRUE(logLines.empty()) << logLines.front();
+}
+
+// A node whose init() asks for more memory than there is, as a description naming a huge picture
+// or text may make one do.
+class MemoryHog : public sx::NodeExt_ {
+public:
+    static sx::IntrusivePtr<MemoryHog> create() { return eng::createWithInit<MemoryHog>(); }
+    bool init() override { throw std::bad_alloc(); }
+};
+
+TEST_F(XmlLoaderTest, ADescriptionNeedingMoreMemoryThanThereIsIsLoggedNotFatal) {
+    if (!sx::Factory::shared().isBooked("memoryhog")) sx::Factory::shared().book<MemoryHog>("memoryhog");
+    auto root =
+        build(R"(<node type="nodeext" name="root"><children><node type="memoryhog"/></children></node>)");
+    EXPECT_EQ(root, nullptr);
+    EXPECT_TRUE(logged("needs more memory than there is; not loaded"));
+    EXPECT_TRUE(sx::xmlLoader::currentFile().empty()) << "the loader's state is left clean";
+    auto layer = sx::NodeExt_::create();
+    sx::xmlLoader::load(layer.ptr(), xml(R"(<node><children><node type="memoryhog"/></children></node>)"));
+    EXPECT_EQ(layer->getChildrenCount(), 0u);
+    logLines.clear();
+    EXPECT_NE(build(R"(<node type="nodeext"/>)"), nullptr) << "later loads work";
 }
 
 TEST_F(XmlLoaderTest, TypeBesideATemplateOverridesIt) {

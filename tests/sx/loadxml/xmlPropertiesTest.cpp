@@ -139,7 +139,7 @@ TEST_F(XmlPropertiesTest, AppliedToTheKindsThatTakeThem) {
         {"node", "cascadeopacity", "true", [](eng::Node* n) { EXPECT_TRUE(n->isCascadeOpacityEnabled()); }},
         {"node", "name", "n1", [](eng::Node* n) { EXPECT_EQ(n->getName(), "n1"); }},
         {"node", "opacity", "128", [](eng::Node* n) { EXPECT_EQ(n->getOpacity(), 128); }},
-        {"node", "color", "FF8000", [](eng::Node* n) { EXPECT_EQ(n->getColor(), eng::Color3B(255, 128, 0)); }},
+        {"node", "color", "FF8000", [](eng::Node* n) { EXPECT_EQ(n->getColor(), (eng::Color3B{255, 128, 0})); }},
         {"node", "animation", "Sequence[DelayTime[1],FadeOut[0.2]]",
          [](eng::Node* n) { EXPECT_EQ(n->getNumberOfRunningActions(), 1u); }},
         {"node", "type", "sprite", [](eng::Node* n) { EXPECT_EQ(dynamic_cast<eng::Sprite*>(n), nullptr); }},

@@ -57,6 +57,9 @@ public:
 
     bool init(GameBoard* board, const std::string& directory, const std::string& file);
     bool init(GameBoard* board, const std::string& directory, const std::string& file, const Unit* from);
+    // The bases' own init() stays visible beside these (clang warns of hiding it otherwise).
+    using eng::Node::init;
+    using sx::NodeExt::init;
     eng::Node* as_node_pointer() override { return this; }
 
     // Units alive in the process (a battle leaves none behind).

@@ -150,7 +150,7 @@ sx::NodeExt::Callback RouleteLayer::get_callback_by_description(const std::strin
     if (name == "spin") return [this](eng::Ref*) { spin(); };
     if (name == "get") return [this](eng::Ref*) { get(); };
     if (name == "not_enought_ok")
-        return [this](eng::Ref* sender) {
+        return [](eng::Ref* sender) {
             // The "not enough" window's own button: the window it sits in closes.
             for (auto* node = dynamic_cast<eng::Node*>(sender); node; node = node->getParent())
                 if (node->getName() == "not_enought") {
