@@ -116,6 +116,8 @@ StepOutcome loadingStep(Transaction& tx, const Rules& rules, std::int64_t player
 StepOutcome synchronizeStep(Transaction& tx, const Rules& rules, std::int64_t player, std::int64_t gameId,
                             std::string_view gameData, const std::optional<SnapshotHead>& snapshot,
                             std::int64_t now) {
+    // The game and, in the same breath, the snapshot of the side that turns out to be the other.
+    tx.prefetch({gameKey(gameId), snapshotKey(gameId, 0), snapshotKey(gameId, 1)});
     auto loaded = loadGame(tx, player, gameId);
     if (!loaded.game) return loaded.refusal;
     GameRecord& game = *loaded.game;

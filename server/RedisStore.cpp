@@ -2,6 +2,9 @@
 
 #include <hiredis/hiredis.h>
 
+#include <string_view>
+#include <utility>
+
 #include "server/Clock.h"
 #include "server/Nickname.h"
 
@@ -48,11 +51,12 @@ public:
     }
     ~Connection() { redisFree(context_); }
 
-    Reply command(const std::vector<std::string>& args) {
+    // Views: a 7 KB snapshot is copied once, into hiredis's output buffer.
+    Reply command(const std::vector<std::string_view>& args) {
         append(args);
         return next();
     }
-    void append(const std::vector<std::string>& args) {
+    void append(const std::vector<std::string_view>& args) {
         std::vector<const char*> argv;
         std::vector<std::size_t> lengths;
         for (const auto& arg : args) {
@@ -86,8 +90,34 @@ class RedisTransaction final : public Transaction {
 public:
     explicit RedisTransaction(RedisStore::Connection& connection) : connection_(connection) {}
 
+    // One round trip for all of them: WATCH, then MGET. Watched like any read, so a record
+    // changed since makes the commit fail and the step run again on a fresh transaction.
+    void prefetch(const std::vector<std::string>& keys) override {
+        if (keys.empty()) return;
+        std::vector<std::string> names;
+        for (const auto& key : keys) names.push_back("r:" + key);
+        std::vector<std::string_view> watch{"WATCH"}, get{"MGET"};
+        watch.insert(watch.end(), names.begin(), names.end());
+        get.insert(get.end(), names.begin(), names.end());
+        connection_.append(watch);
+        connection_.append(get);
+        connection_.next();
+        const Reply values = connection_.next();
+        if (!values || values->type != REDIS_REPLY_ARRAY || values->elements != keys.size())
+            throw StoreError("redis: MGET answered out of shape");
+        for (std::size_t i = 0; i < keys.size(); ++i)
+            read_.emplace_back(keys[i], replyText(values->element[i]));
+    }
+
 protected:
     std::optional<std::string> read(const std::string& key) override {
+        // Each prefetched record is handed out once; a second read of it asks Redis again.
+        for (auto it = read_.begin(); it != read_.end(); ++it)
+            if (it->first == key) {
+                auto value = std::move(it->second);
+                read_.erase(it);
+                return value;
+            }
         connection_.append({"WATCH", "r:" + key});
         connection_.append({"GET", "r:" + key});
         connection_.next();
@@ -113,6 +143,7 @@ public:
 
 private:
     RedisStore::Connection& connection_;
+    std::vector<std::pair<std::string, std::optional<std::string>>> read_;  // by prefetch
 };
 
 }  // namespace

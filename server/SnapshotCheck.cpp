@@ -1,8 +1,8 @@
 #include "server/SnapshotCheck.h"
 
 #include <rapidjson/error/en.h>
-#include <rapidjson/memorystream.h>
 #include <rapidjson/reader.h>
+#include <rapidjson/stream.h>
 
 #include <vector>
 
@@ -133,11 +133,16 @@ SnapshotCheck refuse(SnapshotFault fault, std::string why) {
 
 SnapshotCheck checkSnapshot(std::string_view text) {
     if (text.size() > snap::maxBytes) return refuse(SnapshotFault::tooLarge, "over the size cap");
+    // Read in place on a scratch copy kept per thread: texts are decoded where they stand instead
+    // of being copied one character at a time into the reader's stack.
+    thread_local std::string scratch;
+    scratch.assign(text.data(), text.size());
     Checker checker;
     rapidjson::Reader reader;
-    rapidjson::MemoryStream stream(text.data(), text.size());
+    rapidjson::InsituStringStream stream(scratch.data());
     // Iterative: nesting in the text cannot grow the stack; the checker stops it at the depth cap.
-    const rapidjson::ParseResult parsed = reader.Parse<rapidjson::kParseIterativeFlag>(stream, checker);
+    const rapidjson::ParseResult parsed =
+        reader.Parse<rapidjson::kParseIterativeFlag | rapidjson::kParseInsituFlag>(stream, checker);
     if (checker.fault) return refuse(SnapshotFault::tooLarge, checker.fault);
     if (parsed.IsError()) return refuse(SnapshotFault::malformed, rapidjson::GetParseError_En(parsed.Code()));
     if (!checker.rootIsObject) return refuse(SnapshotFault::malformed, "not an object");

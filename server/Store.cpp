@@ -30,6 +30,8 @@ void Transaction::leave(const std::string& key, const std::string& value) {
     if (held && *held == value) erase(key);
 }
 
+void Transaction::prefetch(const std::vector<std::string>&) {}
+
 void Transaction::clear() {
     writes_.clear();
     counts_.clear();

@@ -50,6 +50,10 @@ public:
                                                   std::int64_t ttlMs);
     // Empties the place when it holds `value`; like takeOrHold, possibly at once.
     virtual void leave(const std::string& key, const std::string& value);
+    // Says the step will read these records, so that a store whose every read is a round trip
+    // (Redis) reads them together; later gets of them see what was read here. A hint only: the
+    // default does nothing.
+    virtual void prefetch(const std::vector<std::string>& keys);
     // A finished game of the player: games + 1, wins + 1 when won, rating + scoreDelta.
     void count(std::int64_t player, bool won, std::int64_t scoreDelta);
 
