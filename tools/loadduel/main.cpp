@@ -29,6 +29,22 @@
 
 namespace {
 
+// Answers come from the server under load: a member that is missing or of another JSON type reads
+// as empty (or -1), so a wrong answer counts as an error of the run instead of stopping the tool.
+const rapidjson::Value* member(const rapidjson::Value& object, const char* name) {
+    if (!object.IsObject()) return nullptr;
+    const auto it = object.FindMember(name);
+    return it == object.MemberEnd() ? nullptr : &it->value;
+}
+std::string text(const rapidjson::Value& object, const char* name) {
+    const rapidjson::Value* value = member(object, name);
+    return value && value->IsString() ? value->GetString() : "";
+}
+long long integer(const rapidjson::Value& object, const char* name) {
+    const rapidjson::Value* value = member(object, name);
+    return value && value->IsInt64() ? value->GetInt64() : -1;
+}
+
 using Clock = std::chrono::steady_clock;
 
 struct Options {
@@ -107,7 +123,11 @@ public:
         if (!post("/login.php", "client_id=wrk-" + std::to_string(getpid()) + "-" + std::to_string(index_), a,
                   "ok"))
             return false;
-        id_ = a["id"].GetInt64();
+        id_ = integer(a, "id");
+        if (id_ <= 0) {
+            stats_.error("/login.php gave no id");
+            return false;
+        }
         return search() && load();
     }
     std::string wrkLine() const {
@@ -123,7 +143,8 @@ public:
                       "&nickname=Load" + std::to_string(index_),
                   a, "ok"))
             return;
-        id_ = a["id"].GetInt64();
+        id_ = integer(a, "id");
+        if (id_ <= 0) return stats_.error("/login.php gave no id");
         if (!search()) return;
         for (int round = 0; Clock::now() < end_; ++round) {
             if (!load()) return;
@@ -179,10 +200,11 @@ private:
                       "id=" + std::to_string(id_) + "&bet=50&state=" + (ready ? "ready" : "wait"), d, "ok",
                       "not ok"))
                 return false;
-            if (std::string(d["result"].GetString()) == "ok") {
-                game_ = d["game_id"].GetInt64();
-                opponent_ = std::atoll(d["opponent"]["id"].GetString());
-                const std::string them = d["opponent_state"].GetString();
+            if (text(d, "result") == "ok") {
+                game_ = integer(d, "game_id");
+                const rapidjson::Value* opponent = member(d, "opponent");
+                opponent_ = opponent ? std::atoll(text(*opponent, "id").c_str()) : -1;
+                const std::string them = text(d, "opponent_state");
                 if (them == "ready" && ready) return true;
                 if (them == "ready") {
                     ready = true;
@@ -198,7 +220,11 @@ private:
         for (;;) {
             rapidjson::Document d;
             if (!post("/loadingreport.php", ids() + "&loading_percent=101", d, "ok")) return false;
-            if (d["opponent_loading_percent"].GetInt() == 101) return true;
+            if (integer(d, "opponent_loading_percent") == 101) return true;
+            if (Clock::now() >= end_) {
+                stats_.error("the opponent never loaded");
+                return false;
+            }
             pace(100);
         }
     }
@@ -225,9 +251,8 @@ private:
             rapidjson::Document d;
             if (!post("/gamefinish.php", ids() + "&state=" + (win ? "win" : "lose"), d, "ok", "pending"))
                 return false;
-            if (std::string(d["result"].GetString()) == "ok") {
-                if ((std::string(d["state"].GetString()) == "win") != win)
-                    stats_.error("verdict differs from the reports");
+            if (text(d, "result") == "ok") {
+                if ((text(d, "state") == "win") != win) stats_.error("verdict differs from the reports");
                 return true;
             }
             pace(options_.intervalMs);
@@ -238,7 +263,7 @@ private:
         for (;;) {
             rapidjson::Document d;
             if (!post("/gamefinish.php", ids() + "&action=restart", d, "ok")) return false;
-            const std::string them = d["opponent_action"].GetString();
+            const std::string them = text(d, "opponent_action");
             if (them == "restart") return true;
             if (them == "break") {
                 // Only the end of the run lets a player leave.
